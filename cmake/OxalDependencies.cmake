@@ -1,0 +1,22 @@
+# Debian's JUCE is built without its bundled codecs and zlib, so the framework
+# modules that need them are linked against the system libraries instead.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(OXAL_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
+    flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib freetype2 fontconfig)
+
+# Compile options for the plug-in's own sources (never for framework code).
+set(OXAL_WARNING_FLAGS -Wall -Wextra -Werror)
+
+# Framework settings shared by every target that compiles JUCE modules.
+set(OXAL_JUCE_DEFINITIONS
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_MODAL_LOOPS_PERMITTED=0)
+
+# Marks files as ours: warnings on, warnings are errors.
+function(oxal_own_sources)
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${OXAL_WARNING_FLAGS}")
+endfunction()
