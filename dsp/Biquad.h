@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+
+// Direct-form-I state and the shared coefficients of one channel.
+struct BiquadChannel
+{
+    double a0 = 0.0;
+    double a1 = 0.0;
+    double a2 = 0.0;
+    double b0 = 0.0;
+    double b1 = 0.0;
+    double b2 = 0.0;
+    double x1 = 0.0;
+    double x2 = 0.0;
+    double y1 = 0.0;
+    double y2 = 0.0;
+};
+
+// Stereo second-order filter: one design, shared by both channels, each with its own state.
+// `q` is a reciprocal bandwidth in octaves rather than a filter Q.
+class Biquad
+{
+public:
+    enum Type : int32_t
+    {
+        peak = 0,
+        lowShelf = 1,
+        highShelf = 2,
+        lowPass = 3,
+        highPass = 4,
+        bandPass = 5,
+        bandPassConstantSkirt = 6
+    };
+
+    struct Coefficients
+    {
+        double a0, a1, a2, b0, b1, b2;
+    };
+
+    // Outputs silence until update() runs.
+    Biquad() = default;
+    Biquad (int32_t filterType, double frequencyHz, double qValue, double gain);
+
+    static Coefficients calculateCoefficients (int32_t type, double frequency, double q,
+                                               double gainDb, double sampleRate);
+
+    // Redesigns from the current settings; the filter state is kept so it retunes smoothly.
+    void update();
+
+    // New rate: state cleared, then redesigned.
+    void prepare (double rate);
+
+    double processSample (int channel, double x)
+    {
+        // Just below the smallest normal double.
+        constexpr double denormalThreshold = 2.22507e-308;
+
+        BiquadChannel& c = channel == 0 ? left : right;
+        double y = ((c.b1 * c.x1 + c.b0 * x) + c.b2 * c.x2) - c.a1 * c.y1 - c.a2 * c.y2;
+
+        if ((y > 0.0 && y < denormalThreshold) || (y < 0.0 && y > -denormalThreshold))
+            y = 0.0;
+
+        c.x2 = c.x1;
+        c.y2 = c.y1;
+        c.y1 = y;
+        c.x1 = x;
+        return y;
+    }
+
+    BiquadChannel left;
+    BiquadChannel right;
+    double sampleRate = 44100.0;
+    double frequency = 1000.0;
+    double q = 0.5;
+    double gainDb = 0.0;
+    int32_t type = lowPass;
+};

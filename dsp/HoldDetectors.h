@@ -1,0 +1,87 @@
+#pragma once
+
+#include "RelaxedAtomic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace Vexor::Metering
+{
+// Counts samples against a hold period of HoldSeconds.
+template <int HoldSeconds>
+class Counter
+{
+public:
+    virtual void setSampleRate (double rate) { periodSamples = rate * HoldSeconds; }
+    virtual void reset() = 0;
+
+    double periodSamples = 44100.0 * HoldSeconds;
+    int32_t count = 0;
+
+protected:
+    ~Counter() = default;
+
+    // Counts the sample just taken; true once the period has run out.
+    bool periodElapsed()
+    {
+        ++count;
+        if (count < static_cast<int32_t> (periodSamples))
+            return false;
+
+        count = 0;
+        return true;
+    }
+};
+
+// Holds the highest level in dB for one period after the sample that set it.
+template <int HoldSeconds, int FloorDb>
+class MaxValueDetector final : public Counter<HoldSeconds>
+{
+public:
+    void reset() override { value = double (FloorDb); }
+
+    void process (double amplitude)
+    {
+        const double magnitude = std::abs (amplitude);
+        const double level = floorGain > magnitude ? floorDb : 20.0 * std::log10 (magnitude);
+
+        if (level > value)
+        {
+            value = level;
+            this->count = 0;
+        }
+
+        if (this->periodElapsed())
+            reset();
+    }
+
+    RelaxedAtomic<double> value { double (FloorDb) };
+    double floorDb = FloorDb;
+    double floorGain = std::pow (10.0, FloorDb / 20.0);
+};
+
+// Holds the deepest gain reduction (most negative dB) for one period.
+template <int HoldSeconds, int FloorDb>
+class GrMaxValueDetector final : public Counter<HoldSeconds>
+{
+public:
+    void reset() override { value = 0.0; }
+
+    void process (double gainReductionDb)
+    {
+        if (gainReductionDb < value)
+        {
+            value = std::clamp (gainReductionDb, double (FloorDb), 0.0);
+            this->count = 0;
+        }
+
+        if (this->periodElapsed())
+            reset();
+    }
+
+    RelaxedAtomic<double> value { 0.0 };
+    double floorDb = FloorDb;
+    double floorGain = std::pow (10.0, FloorDb / 20.0);
+};
+} // namespace Vexor::Metering

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "OnePole.h"
+
+namespace Vexor::Smoothing
+{
+// One-pole glide towards a target. A step that lands on the value from two steps
+// ago means the glide has stopped moving in floating point, so it snaps exactly
+// onto the target and reports itself settled.
+template <typename T>
+class SmootherGeneric
+{
+public:
+    // Not yet configured: 500 ms on paper, but a coefficient of 1 until prepared.
+    SmootherGeneric() = default;
+
+    SmootherGeneric (T smoothingTimeMs, T startValue, T logResidualToUse = T (logResidualOnePercent))
+    {
+        timeMs = smoothingTimeMs;
+        current = startValue;
+        logResidual = logResidualToUse;
+        updateCoefficient();
+    }
+
+    virtual void setSampleRate (double rate)
+    {
+        sampleRate = T (rate);
+        updateCoefficient();
+    }
+
+    void updateCoefficient()
+    {
+        coefficient = T (onePoleCoefficient (double (timeMs), double (sampleRate), double (logResidual)));
+        // A marker that cannot equal the next step, so new settings never count as settled at once.
+        previous = current == T (0) ? T (1) : -current;
+    }
+
+    T process (T target)
+    {
+        const T next = (target - current) * coefficient + current;
+        lastStepSettled = next == previous;
+
+        if (lastStepSettled)
+        {
+            current = target;
+            previous = target;
+        }
+        else
+        {
+            previous = current;
+            current = next;
+        }
+
+        return current;
+    }
+
+    // Whether the most recent process() call settled on its target.
+    bool settled() const noexcept { return lastStepSettled; }
+
+    T sampleRate = T (44100);
+    T timeMs = T (500);
+    T coefficient = T (1);
+    T current = T (0);
+    T previous = T (-1);
+    T logResidual = T (logResidualOnePercent);
+
+private:
+    bool lastStepSettled = false;
+};
+} // namespace Vexor::Smoothing

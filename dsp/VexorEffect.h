@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Biquad.h"
+#include "Effect.h"
+#include "EngineStages.h"
+#include "HoldDetectors.h"
+#include "KVComp.h"
+#include "MeterSources.h"
+#include "RelaxedAtomic.h"
+#include "SmoothedParam.h"
+#include "SmootherGeneric.h"
+
+// The whole signal chain. process() runs at the oversampled rate (compressor, shape,
+// punch, wet gain, dry/wet); processOutput() at the host rate (limiter, output gain, meters).
+class VexorEffect final : public Effect,
+                          public GainMeterSource,
+                          public LevelMeterSource,
+                          public MaxPeakSource
+{
+public:
+    VexorEffect() = default;
+
+    void prepare (double rate) override;
+    void prepareOutput (double rate) override;
+    void process (double& left, double& right, int numChannels) override;
+    void processOutput (double& left, double& right, int numChannels) override;
+
+    float getGainReduction() const override;
+    float getMix() const override;
+    float getLevel() const override;
+    float getAmount() const override;
+    float getMaxValue (int index) const override;
+
+    bool solo = false;
+    bool active = true;
+    Vexor::RelaxedAtomic<double> mix { 0.5 };
+    // Only reported to the editor; the compressor has its own amount.
+    Vexor::RelaxedAtomic<double> amount { 0.5 };
+    Vexor::Smoothing::SmootherGeneric<double> mixSmoother { 20.0, 0.0 };
+    Vexor::Smoothing::SmootherGeneric<double> activeSmoother { 20.0, 0.0 };
+    Vexor::Smoothing::SmootherGeneric<double> outputActiveSmoother { 20.0, 0.0 };
+    KVComp compressor;
+    OutputGainStage outputGain;
+    Biquad shapeHighShelf { Biquad::highShelf, 10000.0, 1.0, 3.0 };
+    Biquad shapeLowShelf { Biquad::lowShelf, 100.0, 1.0, 3.0 };
+    OutputMeter outputMeter;
+    OutputLimiter limiter;
+    Vexor::Metering::GrMaxValueDetector<1, -96> grHold;
+    Vexor::Metering::MaxValueDetector<1, -96> outputPeakHold;
+    PunchShaper punch;
+    SmoothedParam wetGain;
+};
