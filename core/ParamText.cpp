@@ -1,1 +1,57 @@
-// placeholder
+#include "ParamText.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace ParamText
+{
+int roundHalfEven (float value)
+{
+    // Adding 1.5 * 2^52 leaves the rounded integer in the low mantissa bits,
+    // with the FPU's round-to-nearest-even deciding halves.
+    const double shifted = static_cast<double> (value) + 6755399441055744.0;
+    std::uint64_t bits = 0;
+    std::memcpy (&bits, &shifted, sizeof (bits));
+    return static_cast<int> (static_cast<std::uint32_t> (bits & 0xffffffffu));
+}
+
+juce::String wholeNumber (float value)
+{
+    return juce::String (roundHalfEven (value));
+}
+
+juce::String oneDecimal (double value)
+{
+    return juce::String (value, 1);
+}
+
+juce::String choiceText (const juce::StringArray& choices, float value)
+{
+    for (int i = 0; i < choices.size(); ++i)
+        if (static_cast<float> (i) + 0.5f > value)
+            return choices[i];
+
+    return choices.isEmpty() ? juce::String() : choices[choices.size() - 1];
+}
+
+float choiceIndex (const juce::StringArray& choices, const juce::String& text)
+{
+    const int index = choices.indexOf (text, false);
+    return index < 0 ? 0.0f : static_cast<float> (index);
+}
+
+juce::String switchText (float value)
+{
+    return value < 0.5f ? "OFF" : "ON";
+}
+
+float switchValue (const juce::String& text)
+{
+    return text == "ON" ? 1.0f : 0.0f;
+}
+
+float leadingNumber (const juce::String& text)
+{
+    return text.getFloatValue();
+}
+} // namespace ParamText

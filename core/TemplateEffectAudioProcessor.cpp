@@ -1,1 +1,185 @@
-// placeholder
+#include "TemplateEffectAudioProcessor.h"
+
+#include "AppDataLocation.h"
+
+namespace
+{
+juce::File settingsFileLocation()
+{
+    return getSharedAppDataFolder().getChildFile ("MOLT Audio/settings/OXAL-2/settings.pref");
+}
+} // namespace
+
+TemplateEffectAudioProcessor::TemplateEffectAudioProcessor()
+    : helpPropertyId ("helpID")
+    , preferences (settingsFileLocation())
+    , stateType ("OXAL_2")
+{
+    fillSpecs();
+
+    juce::Array<ParamSpec> hostOrder { bypassSpec,     hostBypassSpec, amountSpec,     dryWetSpec,
+                                       oversampleSpec, ratioSpec,      harmonicSpec,   attackSpec,
+                                       releaseSpec,    curveSpec,      tiltSpec,       loPreserveSpec,
+                                       hiPreserveSpec, outputSpec,     autogainSpec,   soloSpec,
+                                       transientBoostSpec };
+    parameterManager.createLayout (hostOrder, *this, stateType);
+
+    const auto savedDefault = preferences.getChildWithName (juce::Identifier (stateType));
+    if (savedDefault.isValid())
+        loadDefaultState();
+    else
+        preferences.tree.appendChild (parameterManager.valueTreeState->state.createCopy(), nullptr);
+
+    rebuildOversampler (1);
+
+    presetManager = std::make_unique<PresetManager> (*this, *parameterManager.valueTreeState,
+                                                     getPresetFolder(), ".molt",
+                                                     presetScannerThread);
+    presetManager->setPresetLoader ([this] (const void* data, int size)
+                                    { applyPresetData (data, size); });
+
+    // A background scan: the old scale's 2 of 10 is the framework's low priority now.
+    presetScannerThread.startThread (juce::Thread::Priority::low);
+}
+
+TemplateEffectAudioProcessor::~TemplateEffectAudioProcessor()
+{
+    presetScannerThread.removeAllClients();
+    presetScannerThread.stopThread (1000);
+}
+
+const juce::String TemplateEffectAudioProcessor::getName() const
+{
+    return "OXAL-2";
+}
+
+void TemplateEffectAudioProcessor::rebuildOversampler (int factorExponent)
+{
+    oversamplerChannels = juce::jmax (1, getTotalNumOutputChannels());
+    oversamplerFactorExponent = factorExponent;
+    preparedBlockSize = 0;
+    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
+        static_cast<size_t> (oversamplerChannels), static_cast<size_t> (factorExponent),
+        juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+}
+
+void TemplateEffectAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    currentSampleRate = sampleRate;
+    currentBlockSize = maximumExpectedSamplesPerBlock;
+
+    // A host may change the channel layout between prepares; the oversampler must
+    // have a buffer for every channel it is handed.
+    if (oversamplerChannels != juce::jmax (1, getTotalNumOutputChannels()))
+        rebuildOversampler (oversamplerFactorExponent);
+
+    preparedBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
+    oversampler->initProcessing (static_cast<size_t> (preparedBlockSize));
+    setLatencySamples (juce::roundToInt (oversampler->getLatencyInSamples()));
+
+    const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    effect.prepare (static_cast<double> (oversampler->getOversamplingFactor()) * rate);
+    effect.prepareOutput (rate);
+}
+
+void TemplateEffectAudioProcessor::releaseResources() {}
+
+void TemplateEffectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    parameterManager.dispatchPendingChanges();
+
+    // Unprepared, or more channels than the oversampler was built for: pass through.
+    if (preparedBlockSize == 0 || buffer.getNumChannels() > oversamplerChannels)
+        return;
+
+    // Blocks larger than announced are processed in pieces the oversampler can hold.
+    for (int start = 0; start < buffer.getNumSamples(); start += preparedBlockSize)
+        processChunk (buffer, start, juce::jmin (preparedBlockSize, buffer.getNumSamples() - start));
+}
+
+void TemplateEffectAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int startSample,
+                                                 int numSamples)
+{
+    juce::dsp::AudioBlock<float> hostBlock (buffer);
+    auto block = hostBlock.getSubBlock (static_cast<size_t> (startSample),
+                                        static_cast<size_t> (numSamples));
+
+    auto upsampled = oversampler->processSamplesUp (block);
+    const auto upChannels = static_cast<int> (upsampled.getNumChannels());
+    const bool upStereo = upChannels == 2;
+
+    if (upChannels > 0)
+    {
+        auto* upLeft = upsampled.getChannelPointer (0);
+        auto* upRight = upStereo ? upsampled.getChannelPointer (1) : nullptr;
+
+        for (size_t i = 0; i < upsampled.getNumSamples(); ++i)
+        {
+            double left = upLeft[i];
+            double right = upStereo ? static_cast<double> (upRight[i]) : 0.0;
+            effect.process (left, right, upChannels);
+            upLeft[i] = static_cast<float> (left);
+            if (upStereo)
+                upRight[i] = static_cast<float> (right);
+        }
+    }
+
+    oversampler->processSamplesDown (block);
+
+    const int numChannels = buffer.getNumChannels();
+    if (numChannels == 0)
+        return;
+
+    const bool stereo = numChannels == 2;
+    auto* outLeft = buffer.getWritePointer (0, startSample);
+    auto* outRight = stereo ? buffer.getWritePointer (1, startSample) : nullptr;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double left = outLeft[i];
+        double right = stereo ? static_cast<double> (outRight[i]) : 0.0;
+        effect.processOutput (left, right, numChannels);
+        outLeft[i] = static_cast<float> (left);
+        if (stereo)
+            outRight[i] = static_cast<float> (right);
+    }
+}
+
+void TemplateEffectAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer,
+                                                         juce::MidiBuffer& midi)
+{
+    // Host bypass is the engine's own crossfade, driven by "host_bypass".
+    processBlock (buffer, midi);
+}
+
+double TemplateEffectAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool TemplateEffectAudioProcessor::acceptsMidi() const { return false; }
+bool TemplateEffectAudioProcessor::producesMidi() const { return false; }
+bool TemplateEffectAudioProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorParameter* TemplateEffectAudioProcessor::getBypassParameter() const
+{
+    if (parameterManager.valueTreeState == nullptr)
+        return nullptr;
+
+    return parameterManager.valueTreeState->getParameter (hostBypassSpec.id);
+}
+
+juce::AudioProcessorEditor* TemplateEffectAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool TemplateEffectAudioProcessor::hasEditor() const { return true; }
+int TemplateEffectAudioProcessor::getNumPrograms() { return 1; }
+int TemplateEffectAudioProcessor::getCurrentProgram() { return 0; }
+void TemplateEffectAudioProcessor::setCurrentProgram (int) {}
+const juce::String TemplateEffectAudioProcessor::getProgramName (int) { return {}; }
+void TemplateEffectAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TemplateEffectAudioProcessor();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The text forms shared by the parameters' value-to-text and text-to-value functions. */
+namespace ParamText
+{
+/** Nearest integer, halves to the even neighbour, by the 1.5 * 2^52 bit trick. */
+int roundHalfEven (float value);
+
+/** N: the rounded value in decimal. */
+juce::String wholeNumber (float value);
+
+/** D1: fixed point with one decimal. */
+juce::String oneDecimal (double value);
+
+/** The first choice whose index + 0.5 lies above the value. */
+juce::String choiceText (const juce::StringArray& choices, float value);
+
+/** Index of the choice that equals the whole text, 0 when none does. */
+float choiceIndex (const juce::StringArray& choices, const juce::String& text);
+
+/** "OFF" below 0.5, else "ON". */
+juce::String switchText (float value);
+
+/** Exactly "ON" gives 1, anything else 0. */
+float switchValue (const juce::String& text);
+
+/** The number at the start of the text; units are not read. */
+float leadingNumber (const juce::String& text);
+} // namespace ParamText

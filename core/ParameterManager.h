@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ParamSpec.h"
+
+#include <atomic>
+#include <map>
+
+/** Turns ParamSpec records into the framework's parameter state and hands parameter
+    changes to the audio thread: a change only queues its id, and the next block runs
+    the queued change callbacks with the values current at that moment. */
+class ParameterManager : public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    ParameterManager() = default;
+    ~ParameterManager() override;
+
+    void createLayout (juce::Array<ParamSpec> specList, juce::AudioProcessor& processor,
+                       const juce::String& stateType);
+    void addParameter (ParamSpec spec);
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** Audio thread, start of every block. Never waits: a busy queue is left for a
+        later block. */
+    void dispatchPendingChanges();
+
+    float getParameterValue (const juce::String& id) const;
+    void setParameterValue (const juce::String& id, float value);
+    const ParamSpec& getParamSpec (const juce::String& id) const;
+
+    /** 1 while the audio thread runs callbacks, or while a writer retries the lock. */
+    std::atomic<int> isDispatching { 0 };
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    std::unique_ptr<juce::AudioProcessorValueTreeState> valueTreeState;
+    juce::StringArray pendingIds;
+    std::map<juce::String, ParamSpec> specs;
+    juce::CriticalSection pendingLock;
+
+private:
+    void queue (const juce::String& id);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterManager)
+};

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "ParamSpec.h"
+#include "ParameterManager.h"
+#include "Preferences.h"
+#include "PresetManager.h"
+#include "VexorEffect.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+/** The plug-in as the host sees it: parameters, audio path around the oversampler,
+    host state, the saved default state and the preset model. */
+class TemplateEffectAudioProcessor : public juce::AudioProcessor
+{
+public:
+    TemplateEffectAudioProcessor();
+    ~TemplateEffectAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void applyPresetData (const void* data, int sizeInBytes);
+    void loadDefaultState();
+    void saveDefaultState();
+    juce::File getPresetFolder() const;
+    juce::File getSettingsFile() const;
+
+    // Parameter texts and mappings: pure functions, callable from any thread.
+    static juce::String bypassToText (float value, int maximumLength);
+    static float bypassFromText (const juce::String& text);
+    static juce::String hostBypassToText (float value, int maximumLength);
+    static float hostBypassFromText (const juce::String& text);
+    static juce::String amountToText (float value, int maximumLength);
+    static juce::String dryWetToText (float value, int maximumLength);
+    static juce::String oversampleToText (float value, int maximumLength);
+    static float oversampleFromText (const juce::String& text);
+    static juce::String ratioToText (float value, int maximumLength);
+    static float ratioFrom0To1 (float rangeStart, float rangeEnd, float value);
+    static float ratioTo0To1 (float rangeStart, float rangeEnd, float value);
+    static float ratioSnapToLegalValue (float rangeStart, float rangeEnd, float value);
+    static juce::String harmonicToText (float value, int maximumLength);
+    static juce::String attackToText (float value, int maximumLength);
+    static juce::String releaseToText (float value, int maximumLength);
+    static juce::String curveToText (float value, int maximumLength);
+    static juce::String tiltToText (float value, int maximumLength);
+    static juce::String loPreserveToText (float value, int maximumLength);
+    static float loPreserveFrom0To1 (float rangeStart, float rangeEnd, float value);
+    static float loPreserveTo0To1 (float rangeStart, float rangeEnd, float value);
+    static juce::String hiPreserveToText (float value, int maximumLength);
+    static float hiPreserveFrom0To1 (float rangeStart, float rangeEnd, float value);
+    static float hiPreserveTo0To1 (float rangeStart, float rangeEnd, float value);
+    static juce::String outputToText (float value, int maximumLength);
+    static juce::String autogainToText (float value, int maximumLength);
+    static juce::String soloToText (float value, int maximumLength);
+    static float soloFromText (const juce::String& text);
+    static juce::String transientBoostToText (float value, int maximumLength);
+
+    // Change callbacks, run on the audio thread by the parameter manager.
+    void onBypassChanged (float value);
+    void onHostBypassChanged (float value);
+    void onAmountChanged (float value);
+    void onDryWetChanged (float value);
+    void onOversampleChanged (float value);
+    void onRatioChanged (float value);
+    void onHarmonicChanged (float value);
+    void onAttackChanged (float value);
+    void onReleaseChanged (float value);
+    void onCurveChanged (float value);
+    void onTiltChanged (float value);
+    void onLoPreserveChanged (float value);
+    void onHiPreserveChanged (float value);
+    void onOutputChanged (float value);
+    void onAutogainChanged (float value);
+    void onSoloChanged (float value);
+    void onTransientBoostChanged (float value);
+
+    VexorEffect effect;
+    bool bypassed = false;
+    bool hostBypassed = false;
+    ParameterManager parameterManager;
+    ParamSpec amountSpec, dryWetSpec, bypassSpec, hostBypassSpec, oversampleSpec, ratioSpec,
+        harmonicSpec, attackSpec, releaseSpec, curveSpec, tiltSpec, loPreserveSpec,
+        hiPreserveSpec, outputSpec, autogainSpec, soloSpec;
+    juce::String helpPropertyId;
+    ParamSpec transientBoostSpec;
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    double currentSampleRate = 44100.0;
+    int currentBlockSize = 512;
+    juce::TimeSliceThread presetScannerThread { "Preset Scanner Thread" };
+    std::unique_ptr<PresetManager> presetManager;
+    Preferences preferences;
+    juce::String stateType;
+
+private:
+    void fillSpecs();
+    void rebuildOversampler (int factorExponent);
+    void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
+
+    // What the current oversampler was built for, so a host layout change can be met.
+    int oversamplerChannels = 2;
+    int oversamplerFactorExponent = 1;
+    // The block size the oversampler's buffers were sized for; 0 until prepared.
+    int preparedBlockSize = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TemplateEffectAudioProcessor)
+};

@@ -1,0 +1,183 @@
+#include "ProcessorFixture.h"
+
+#include <thread>
+
+namespace
+{
+struct BareProcessor : juce::AudioProcessor
+{
+    const juce::String getName() const override { return "bare"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+struct Call
+{
+    juce::String id;
+    float value;
+};
+
+/** A manager over a few records whose callbacks log what they receive. */
+struct ManagerFixture : ::testing::Test
+{
+    BareProcessor processor;
+    ParameterManager manager;
+    std::vector<Call> calls;
+
+    ParamSpec record (const char* id, float start, float end, float interval, float defaultValue)
+    {
+        ParamSpec spec;
+        spec.id = id;
+        spec.name = id;
+        spec.range = juce::NormalisableRange<float> (start, end, interval);
+        spec.defaultValue = defaultValue;
+        spec.onChange = [this, name = juce::String (id)] (float v) { calls.push_back ({ name, v }); };
+        return spec;
+    }
+
+    void SetUp() override
+    {
+        juce::Array<ParamSpec> list { record ("c", 0.0f, 10.0f, 0.1f, 3.0f),
+                                      record ("a", -32.0f, 16.0f, 0.1f, 0.0f),
+                                      record ("b", 1.0f, 150.0f, 1.0f, 23.0f) };
+        list.getReference (2).valueToText = [] (float v, int) { return juce::String (v) + "ms"; };
+        manager.createLayout (list, processor, "OXAL_2");
+    }
+
+    void move (const char* id, float value)
+    {
+        auto* p = manager.valueTreeState->getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+};
+
+struct HostListener : juce::AudioProcessorListener
+{
+    int changes = 0, gestures = 0;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestures; }
+};
+} // namespace
+
+TEST_F (ManagerFixture, FirstDispatchRunsEveryCallbackInListOrderOnce)
+{
+    EXPECT_EQ (manager.pendingIds, juce::StringArray ({ "c", "a", "b" }));
+
+    manager.dispatchPendingChanges();
+    ASSERT_EQ (calls.size(), 3u);
+    EXPECT_EQ (calls[0].id, "c");
+    EXPECT_FLOAT_EQ (calls[0].value, 3.0f);
+    EXPECT_EQ (calls[1].id, "a");
+    EXPECT_EQ (calls[2].id, "b");
+    EXPECT_FLOAT_EQ (calls[2].value, 23.0f);
+
+    calls.clear();
+    manager.dispatchPendingChanges();
+    EXPECT_TRUE (calls.empty());
+}
+
+TEST_F (ManagerFixture, ManyMovesBetweenBlocksGiveOneCallbackWithTheLatestValue)
+{
+    manager.dispatchPendingChanges();
+    calls.clear();
+
+    for (float v : { 10.0f, 40.0f, 7.0f, 99.0f })
+        move ("b", v);
+    move ("a", -3.0f);
+
+    manager.dispatchPendingChanges();
+    ASSERT_EQ (calls.size(), 2u);
+    EXPECT_EQ (calls[0].id, "b");
+    EXPECT_FLOAT_EQ (calls[0].value, 99.0f);
+    EXPECT_EQ (calls[1].id, "a");
+}
+
+TEST_F (ManagerFixture, ABusyQueueSkipsTheBlockAndTheNextBlockDispatches)
+{
+    manager.dispatchPendingChanges();
+    calls.clear();
+    move ("a", 5.0f);
+
+    {
+        // A writer on another thread holds the lock while the audio block starts.
+        std::atomic<bool> held { false }, release { false };
+        std::thread writer ([&] {
+            const juce::ScopedLock lock (manager.pendingLock);
+            held = true;
+            while (! release)
+                std::this_thread::yield();
+        });
+        while (! held)
+            std::this_thread::yield();
+
+        manager.dispatchPendingChanges();
+        EXPECT_TRUE (calls.empty());
+        release = true;
+        writer.join();
+    }
+
+    manager.isDispatching = 1;
+    manager.dispatchPendingChanges();
+    EXPECT_TRUE (calls.empty());
+    manager.isDispatching = 0;
+
+    manager.dispatchPendingChanges();
+    ASSERT_EQ (calls.size(), 1u);
+    EXPECT_FLOAT_EQ (calls[0].value, 5.0f);
+}
+
+TEST_F (ManagerFixture, AWriterThatFindsTheQueueBusyStillQueues)
+{
+    manager.dispatchPendingChanges();
+    calls.clear();
+
+    manager.isDispatching = 1;
+    std::thread writer ([&] { move ("b", 42.0f); });
+    std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    manager.isDispatching = 0;
+    writer.join();
+
+    manager.dispatchPendingChanges();
+    ASSERT_EQ (calls.size(), 1u);
+    EXPECT_FLOAT_EQ (calls[0].value, 42.0f);
+}
+
+TEST_F (ManagerFixture, SetParameterValueSnapsTellsTheHostAndBeginsNoGesture)
+{
+    HostListener host;
+    processor.addListener (&host);
+
+    manager.setParameterValue ("a", 3.14f);
+    EXPECT_FLOAT_EQ (manager.getParameterValue ("a"), 3.1f);
+    EXPECT_EQ (host.changes, 1);
+    EXPECT_EQ (host.gestures, 0);
+
+    manager.setParameterValue ("nope", 1.0f);
+    EXPECT_EQ (manager.getParameterValue ("nope"), 0.0f);
+    processor.removeListener (&host);
+}
+
+TEST_F (ManagerFixture, FloatRecordsWithoutTextFunctionsGetDefaults)
+{
+    auto* b = manager.valueTreeState->getParameter ("b");
+    EXPECT_FLOAT_EQ (b->convertFrom0to1 (b->getValueForText ("12ms")), 12.0f);
+    auto* c = manager.valueTreeState->getParameter ("c");
+    EXPECT_EQ (c->getText (c->convertTo0to1 (2.5f), 100), "2.5");
+    EXPECT_EQ (manager.getParamSpec ("c").defaultValue, 3.0f);
+    EXPECT_THROW (manager.getParamSpec ("missing"), std::out_of_range);
+}

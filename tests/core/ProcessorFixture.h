@@ -1,0 +1,40 @@
+#pragma once
+
+#include "TemplateEffectAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+/** A processor as a host would hold it, with helpers to reach parameters by id. */
+struct ProcessorFixture : ::testing::Test
+{
+    std::unique_ptr<TemplateEffectAudioProcessor> processor = std::make_unique<TemplateEffectAudioProcessor>();
+
+    juce::RangedAudioParameter& param (const juce::String& id)
+    {
+        auto* p = processor->parameterManager.valueTreeState->getParameter (id);
+        if (p == nullptr)
+            throw std::runtime_error ("no parameter " + id.toStdString());
+        return *p;
+    }
+
+    void setValue (const juce::String& id, float value)
+    {
+        auto& p = param (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (value));
+    }
+
+    /** One host block of silence (or of the given buffer), running the queued callbacks. */
+    void runBlock (int numSamples = 64, int numChannels = 2)
+    {
+        juce::AudioBuffer<float> buffer (numChannels, numSamples);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        processor->processBlock (buffer, midi);
+    }
+
+    void prepare (double sampleRate = 48000.0, int blockSize = 512)
+    {
+        processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor->prepareToPlay (sampleRate, blockSize);
+    }
+};

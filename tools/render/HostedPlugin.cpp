@@ -1,0 +1,62 @@
+#include "HostedPlugin.h"
+
+namespace HostedPlugin
+{
+std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& pluginFile, double sampleRate,
+                                                 int blockSize, int numChannels,
+                                                 juce::String& error)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, pluginFile.getFullPathName());
+
+    if (types.isEmpty())
+    {
+        error = "no plug-in found in " + pluginFile.getFullPathName();
+        return nullptr;
+    }
+
+    auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+    if (instance == nullptr)
+        return nullptr;
+
+    const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+
+    if (! instance->setBusesLayout (layout))
+    {
+        error = "the plug-in refused a " + juce::String (numChannels) + "-channel layout";
+        return nullptr;
+    }
+
+    instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    instance->prepareToPlay (sampleRate, blockSize);
+    return instance;
+}
+
+juce::String parameterId (juce::AudioProcessorParameter& parameter)
+{
+    if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (&parameter))
+        return hosted->getParameterID();
+
+    return {};
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id)
+{
+    // A VST3 built with the framework publishes the hash of each text id as its
+    // numeric id (top bit cleared for hosts that need positive ids).
+    const auto hashedId = juce::String (static_cast<juce::uint32> (id.hashCode()) & 0x7fffffffu);
+
+    for (auto* parameter : plugin.getParameters())
+    {
+        const auto published = parameterId (*parameter);
+        if (published == id || published == hashedId || parameter->getName (1024) == id)
+            return parameter;
+    }
+
+    return nullptr;
+}
+} // namespace HostedPlugin

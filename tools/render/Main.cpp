@@ -1,0 +1,238 @@
+// Renders audio through a built plug-in file, the way a host would.
+
+#include "HostedPlugin.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+struct Options
+{
+    juce::File plugin, input, output;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    juce::StringPairArray settings;
+    juce::StringArray settingOrder;
+};
+
+void printUsage()
+{
+    std::cerr << "usage: render --plugin PATH [--in in.wav] --out out.wav [--sr 48000] "
+                 "[--block 512] [--set id=normalised ...]\n";
+}
+
+bool parse (const juce::StringArray& args, Options& options, juce::String& error)
+{
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (! hasValue)
+        {
+            error = "missing value after " + arg;
+            return false;
+        }
+
+        const auto value = args[++i];
+        const auto cwd = juce::File::getCurrentWorkingDirectory();
+
+        if (arg == "--plugin")
+            options.plugin = cwd.getChildFile (value);
+        else if (arg == "--in")
+            options.input = cwd.getChildFile (value);
+        else if (arg == "--out")
+            options.output = cwd.getChildFile (value);
+        else if (arg == "--sr")
+            options.sampleRate = value.getDoubleValue();
+        else if (arg == "--block")
+            options.blockSize = value.getIntValue();
+        else if (arg == "--set" && value.containsChar ('='))
+        {
+            const auto id = value.upToFirstOccurrenceOf ("=", false, false);
+            options.settings.set (id, value.fromFirstOccurrenceOf ("=", false, false));
+            options.settingOrder.addIfNotAlreadyThere (id);
+        }
+        else
+        {
+            error = "unknown argument " + arg + " " + value;
+            return false;
+        }
+    }
+
+    if (options.plugin == juce::File() || options.output == juce::File())
+        error = "--plugin and --out are required";
+    else if (options.sampleRate < 8000.0 || options.sampleRate > 768000.0)
+        error = "sample rate out of range";
+    else if (options.blockSize < 1 || options.blockSize > 65536)
+        error = "block size out of range";
+
+    return error.isEmpty();
+}
+
+// Four bars of a simple beat: kick, snare and hat, deterministic.
+juce::AudioBuffer<float> makeDrumLoop (double sampleRate)
+{
+    const double seconds = 4.0;
+    const int length = static_cast<int> (seconds * sampleRate);
+    juce::AudioBuffer<float> buffer (2, length);
+    buffer.clear();
+
+    juce::Random random (20261213);
+    const double beat = 0.5;
+
+    for (int step = 0; step < static_cast<int> (seconds / (beat / 2.0)); ++step)
+    {
+        const int start = static_cast<int> (step * (beat / 2.0) * sampleRate);
+        const bool kick = step % 4 == 0;
+        const bool snare = step % 4 == 2;
+
+        for (int i = 0; start + i < length && i < static_cast<int> (0.4 * sampleRate); ++i)
+        {
+            const double t = i / sampleRate;
+            double left = 0.0, right = 0.0;
+
+            if (kick)
+            {
+                const double phase = juce::MathConstants<double>::twoPi * (50.0 * t + 60.0 * (1.0 - std::exp (-t * 30.0)) / 30.0);
+                const double k = 0.9 * std::sin (phase) * std::exp (-t * 9.0);
+                left += k;
+                right += k;
+            }
+            if (snare)
+            {
+                const double body = 0.3 * std::sin (juce::MathConstants<double>::twoPi * 190.0 * t) * std::exp (-t * 25.0);
+                left += body + 0.35 * (random.nextDouble() * 2.0 - 1.0) * std::exp (-t * 18.0);
+                right += body + 0.35 * (random.nextDouble() * 2.0 - 1.0) * std::exp (-t * 18.0);
+            }
+            const double hat = 0.12 * (random.nextDouble() * 2.0 - 1.0) * std::exp (-t * 80.0);
+            left += hat;
+            right += 0.8 * hat;
+
+            buffer.addSample (0, start + i, static_cast<float> (left));
+            buffer.addSample (1, start + i, static_cast<float> (right));
+        }
+    }
+
+    return buffer;
+}
+
+juce::String levels (const juce::AudioBuffer<float>& buffer)
+{
+    float peak = 0.0f;
+    double sumSquares = 0.0;
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        peak = juce::jmax (peak, buffer.getMagnitude (c, 0, buffer.getNumSamples()));
+        const float rms = buffer.getRMSLevel (c, 0, buffer.getNumSamples());
+        sumSquares += static_cast<double> (rms) * rms;
+    }
+    const double rms = std::sqrt (sumSquares / juce::jmax (1, buffer.getNumChannels()));
+    const auto db = [] (double v) { return juce::String (juce::Decibels::gainToDecibels (v, -144.0), 2); };
+    return "peak " + db (peak) + " dB, rms " + db (rms) + " dB";
+}
+
+int run (const Options& options)
+{
+    juce::AudioBuffer<float> input;
+    double sampleRate = options.sampleRate;
+
+    if (options.input != juce::File())
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
+        if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels < 1
+            || reader->lengthInSamples > std::numeric_limits<int>::max())
+        {
+            std::cerr << "cannot read " << options.input.getFullPathName() << "\n";
+            return 1;
+        }
+        sampleRate = reader->sampleRate;
+        const int channels = reader->numChannels == 1 ? 1 : 2;
+        input.setSize (channels, static_cast<int> (reader->lengthInSamples));
+        reader->read (&input, 0, input.getNumSamples(), 0, true, channels > 1);
+    }
+    else
+    {
+        input = makeDrumLoop (sampleRate);
+    }
+
+    juce::String error;
+    auto plugin = HostedPlugin::load (options.plugin, sampleRate, options.blockSize,
+                                      input.getNumChannels(), error);
+    if (plugin == nullptr)
+    {
+        std::cerr << "cannot load plug-in: " << error << "\n";
+        return 1;
+    }
+
+    for (const auto& id : options.settingOrder)
+    {
+        auto* parameter = HostedPlugin::findParameter (*plugin, id);
+        if (parameter == nullptr)
+        {
+            std::cerr << "no parameter " << id << "\n";
+            return 1;
+        }
+        parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, options.settings[id].getFloatValue()));
+    }
+
+    juce::AudioBuffer<float> output (input);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < output.getNumSamples(); start += options.blockSize)
+    {
+        const int n = juce::jmin (options.blockSize, output.getNumSamples() - start);
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), start, n);
+        plugin->processBlock (block, midi);
+    }
+
+    const int latency = plugin->getLatencySamples();
+    plugin->releaseResources();
+    plugin.reset();
+
+    options.output.deleteFile();
+    std::unique_ptr<juce::OutputStream> stream (options.output.createOutputStream());
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        stream == nullptr ? nullptr
+                          : wav.createWriterFor (stream.get(), sampleRate,
+                                                 static_cast<unsigned int> (output.getNumChannels()),
+                                                 32, {}, 0));
+    if (writer == nullptr)
+    {
+        std::cerr << "cannot write " << options.output.getFullPathName() << "\n";
+        return 1;
+    }
+    stream.release();
+    writer->writeFromAudioSampleBuffer (output, 0, output.getNumSamples());
+    writer.reset();
+
+    std::cout << "latency: " << latency << " samples\n"
+              << "input:  " << levels (input) << "\n"
+              << "output: " << levels (output) << "\n"
+              << "wrote " << options.output.getFullPathName() << "\n";
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    Options options;
+    juce::String error;
+    if (! parse (args, options, error))
+    {
+        std::cerr << error << "\n";
+        printUsage();
+        return 2;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI framework;
+    return run (options);
+}
