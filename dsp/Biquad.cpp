@@ -109,14 +109,14 @@ Biquad::Coefficients Biquad::calculateCoefficients (int32_t type, double frequen
         }
     }
 
-    return { a0, a1 / a0, a2 / a0, b0 / a0, b1 / a0, b2 / a0 };
+    return {a0, a1 / a0, a2 / a0, b0 / a0, b1 / a0, b2 / a0};
 }
 
 void Biquad::update()
 {
     const Coefficients c = calculateCoefficients (type, frequency, q, gainDb, sampleRate);
 
-    for (BiquadChannel* channel : { &left, &right })
+    for (BiquadChannel* channel : {&left, &right})
     {
         channel->a0 = c.a0;
         channel->a1 = c.a1;
@@ -131,7 +131,7 @@ void Biquad::prepare (double rate)
 {
     sampleRate = rate;
 
-    for (BiquadChannel* channel : { &left, &right })
+    for (BiquadChannel* channel : {&left, &right})
         channel->x1 = channel->x2 = channel->y1 = channel->y2 = 0.0;
 
     update();

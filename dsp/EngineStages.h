@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Envelope.h"
+#include "LastValueCache.h"
 #include "RelaxedAtomic.h"
 #include "SmootherGeneric.h"
 
@@ -12,7 +13,7 @@ struct OutputGainStage
 {
     double gain = 1.0;
     bool mute = false;
-    Vexor::Smoothing::SmootherGeneric<double> smoother { 20.0, 1.0 };
+    Vexor::Smoothing::SmootherGeneric<double> smoother{20.0, 1.0};
 
     double process() { return smoother.process (mute ? 0.0 : gain); }
 };
@@ -20,8 +21,8 @@ struct OutputGainStage
 // Level for the editor's meter: instant rise, slow fall, 48 dB of range.
 struct OutputMeter
 {
-    Vexor::RelaxedAtomic<double> levelDb { -48.0 };
-    Envelope envelope { 0.0, 6000.0, Vexor::logResidualOnePercent, -48.0 };
+    Vexor::RelaxedAtomic<double> levelDb{-48.0};
+    Envelope envelope{0.0, 6000.0, Vexor::logResidualOnePercent, -48.0};
     double floorDb = -48.0;
     double floorGain = std::pow (10.0, -2.4);
 
@@ -41,7 +42,7 @@ struct OutputLimiter
 {
     double floorDb = -96.0;
     double floorGain = std::pow (10.0, -4.8);
-    Envelope envelope { 0.0, 100.0, Vexor::logResidualOnePercent };
+    Envelope envelope{0.0, 100.0, Vexor::logResidualOnePercent};
     // Left at the default 500 ms; its coefficient stays 1 until the stage is prepared.
     Vexor::Smoothing::SmootherGeneric<double> enableSmoother;
 
@@ -53,12 +54,16 @@ struct OutputLimiter
         const double peakDb = floorGain > peak ? floorDb : 20.0 * std::log10 (peak);
         const double over = peakDb > ceilingDb ? peakDb + 0.1 : 0.0;
         const double e = envelope.process (over);
-        const double limGain = std::pow (10.0, -e / 20.0);
+        const double limGain =
+            gainPower.get (-e / 20.0, [] (double x) { return std::pow (10.0, x); });
         const double s = enableSmoother.process (1.0);
 
         yL = (1.0 - s) * xL + s * (limGain * xL);
         yR = (1.0 - s) * xR + s * (limGain * xR);
     }
+
+private:
+    Vexor::LastValueCache gainPower;
 };
 
 // Transient shaper: a fast and a slow follower of the same level; their distance in dB
@@ -66,8 +71,8 @@ struct OutputLimiter
 struct PunchShaper
 {
     double amount = 1.0;
-    Envelope fastEnvelope { 0.0, 100.0, Vexor::logResidualTimeConstant };
-    Envelope slowEnvelope { 10.0, 100.0, Vexor::logResidualTimeConstant };
+    Envelope fastEnvelope{0.0, 100.0, Vexor::logResidualTimeConstant};
+    Envelope slowEnvelope{10.0, 100.0, Vexor::logResidualTimeConstant};
     double floorDb = -96.0;
     double floorGain = std::pow (10.0, -4.8);
 
@@ -78,6 +83,10 @@ struct PunchShaper
         const double slow = slowEnvelope.process (e);
         const double fastDb = floorGain > fast ? floorDb : 20.0 * std::log10 (fast);
         const double slowDb = floorGain > slow ? floorDb : 20.0 * std::log10 (slow);
-        return std::pow (10.0, (fastDb - slowDb) * amount / 20.0);
+        return gainPower.get ((fastDb - slowDb) * amount / 20.0,
+                              [] (double x) { return std::pow (10.0, x); });
     }
+
+private:
+    Vexor::LastValueCache gainPower;
 };

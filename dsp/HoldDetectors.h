@@ -56,7 +56,7 @@ public:
             reset();
     }
 
-    RelaxedAtomic<double> value { double (FloorDb) };
+    RelaxedAtomic<double> value{double (FloorDb)};
     double floorDb = FloorDb;
     double floorGain = std::pow (10.0, FloorDb / 20.0);
 };
@@ -80,7 +80,7 @@ public:
             reset();
     }
 
-    RelaxedAtomic<double> value { 0.0 };
+    RelaxedAtomic<double> value{0.0};
     double floorDb = FloorDb;
     double floorGain = std::pow (10.0, FloorDb / 20.0);
 };

@@ -7,6 +7,22 @@ namespace
 {
 // At amount 1 the threshold sits this far below 0 dBFS, and the make-up is scaled from it.
 constexpr double amountRangeDb = 72.0;
+
+double pow10 (double x)
+{
+    return std::pow (10.0, x);
+}
+
+double quarterPower (double x)
+{
+    return std::pow (x, 0.25);
+}
+
+// Make-up rises slowly at low amounts and steeply towards the top of the range.
+double makeupCurve (double x)
+{
+    return std::pow (x, 2.25);
+}
 } // namespace
 
 KVComp::KVComp() = default;
@@ -18,8 +34,8 @@ void KVComp::prepare (double rate)
     amountSmoother.setSampleRate (rate);
     ratioSmoother.setSampleRate (rate);
 
-    for (Biquad* filter : { &sidechainLowShelf, &tiltLowShelf, &tiltHighShelf, &loPreserveHighPass,
-                            &hiPreserveLowPass })
+    for (Biquad* filter : {&sidechainLowShelf, &tiltLowShelf, &tiltHighShelf, &loPreserveHighPass,
+                           &hiPreserveLowPass})
         filter->prepare (rate);
 }
 
@@ -39,8 +55,8 @@ void KVComp::processSample (double& left, double& right)
     // The detector hears a filtered copy; the audio itself never passes these filters.
     double sL = inL;
     double sR = inR;
-    for (Biquad* filter : { &sidechainLowShelf, &hiPreserveLowPass, &loPreserveHighPass,
-                            &tiltLowShelf, &tiltHighShelf })
+    for (Biquad* filter : {&sidechainLowShelf, &hiPreserveLowPass, &loPreserveHighPass,
+                           &tiltLowShelf, &tiltHighShelf})
     {
         sL = filter->processSample (0, sL);
         sR = filter->processSample (1, sR);
@@ -53,8 +69,9 @@ void KVComp::processSample (double& left, double& right)
     const double thresholdDb = a * -amountRangeDb;
 
     // The make-up follows the ratio setting at once, while the gain computer glides to it.
-    const double makeupDb = amountRangeDb * autoGain * std::pow (ratio / 20.0, 0.25) * std::pow (a, 2.25);
-    const double makeupGain = std::pow (10.0, makeupDb / 20.0);
+    const double makeupDb = amountRangeDb * autoGain * ratioPower.get (ratio / 20.0, quarterPower) *
+                            amountPower.get (a, makeupCurve);
+    const double makeupGain = makeupPower.get (makeupDb / 20.0, pow10);
 
     const double r = ratioSmoother.process (ratio);
     const double y = (thresholdDb - levelDb) * (1.0 - 1.0 / r);
@@ -63,14 +80,15 @@ void KVComp::processSample (double& left, double& right)
     const double g = grEnvelope.process (gr);
 
     // Drive the saturation harder the more we compress, then hand most of that drive back.
-    const double drive = std::pow (10.0, g * harmonics / 20.0);
-    const double compensation = std::pow (10.0, g * harmonicsCompensation * harmonics / 20.0);
+    const double drive = drivePower.get (g * harmonics / 20.0, pow10);
+    const double compensation =
+        compensationPower.get (g * harmonicsCompensation * harmonics / 20.0, pow10);
     const double shapedL = std::tanh (inL * drive) / drive * compensation;
     const double shapedR = std::tanh (inR * drive) / drive * compensation;
 
     gainReductionMeterDb = -grMeterEnvelope.process (g);
 
-    const double gain = std::pow (10.0, -g / 20.0);
+    const double gain = gainPower.get (-g / 20.0, pow10);
     left = (gain * shapedL) * makeupGain;
     right = (gain * shapedR) * makeupGain;
 }

@@ -11,10 +11,19 @@ template <typename T>
 class RelaxedAtomic
 {
 public:
-    constexpr RelaxedAtomic() noexcept : value {} {}
+    constexpr RelaxedAtomic() noexcept
+        : value{}
+    {
+    }
     // explicit, so mixed expressions such as `flag ? 1.0 : field` convert to T
-    explicit constexpr RelaxedAtomic (T initial) noexcept : value (initial) {}
-    RelaxedAtomic (const RelaxedAtomic& other) noexcept : value (other.load()) {}
+    explicit constexpr RelaxedAtomic (T initial) noexcept
+        : value (initial)
+    {
+    }
+    RelaxedAtomic (const RelaxedAtomic& other) noexcept
+        : value (other.load())
+    {
+    }
 
     RelaxedAtomic& operator= (const RelaxedAtomic& other) noexcept
     {

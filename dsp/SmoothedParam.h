@@ -10,6 +10,6 @@ class SmoothedParam
 public:
     double process() { return smoother.process (target.load()); }
 
-    std::atomic<double> target { 1.0 };
-    Vexor::Smoothing::SmootherGeneric<double> smoother { 20.0, 1.0 };
+    std::atomic<double> target{1.0};
+    Vexor::Smoothing::SmootherGeneric<double> smoother{20.0, 1.0};
 };

@@ -14,7 +14,8 @@ public:
     // Not yet configured: 500 ms on paper, but a coefficient of 1 until prepared.
     SmootherGeneric() = default;
 
-    SmootherGeneric (T smoothingTimeMs, T startValue, T logResidualToUse = T (logResidualOnePercent))
+    SmootherGeneric (T smoothingTimeMs, T startValue,
+                     T logResidualToUse = T (logResidualOnePercent))
     {
         timeMs = smoothingTimeMs;
         current = startValue;
@@ -30,7 +31,8 @@ public:
 
     void updateCoefficient()
     {
-        coefficient = T (onePoleCoefficient (double (timeMs), double (sampleRate), double (logResidual)));
+        coefficient =
+            T (onePoleCoefficient (double (timeMs), double (sampleRate), double (logResidual)));
         // A marker that cannot equal the next step, so new settings never count as settled at once.
         previous = current == T (0) ? T (1) : -current;
     }

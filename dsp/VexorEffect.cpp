@@ -31,7 +31,7 @@ void VexorEffect::process (double& left, double& right, int numChannels)
     const double a = activeSmoother.process (active ? 1.0 : 0.0);
 
     // Fully bypassed: pass through and freeze every state and meter.
-    if (! active && activeSmoother.settled())
+    if (!active && activeSmoother.settled())
         return;
 
     const double dryL = left;
@@ -68,7 +68,7 @@ void VexorEffect::processOutput (double& left, double& right, int numChannels)
 
     const double a = outputActiveSmoother.process (active ? 1.0 : 0.0);
 
-    if (! active && outputActiveSmoother.settled())
+    if (!active && outputActiveSmoother.settled())
         return;
 
     double yL = 0.0;
@@ -103,7 +103,8 @@ float VexorEffect::getMix() const
 
 float VexorEffect::getLevel() const
 {
-    return static_cast<float> (1.0 - std::min (outputMeter.levelDb.load(), 0.0) / outputMeter.floorDb);
+    return static_cast<float> (1.0 -
+                               std::min (outputMeter.levelDb.load(), 0.0) / outputMeter.floorDb);
 }
 
 float VexorEffect::getAmount() const

@@ -33,16 +33,16 @@ public:
 
     bool solo = false;
     bool active = true;
-    Vexor::RelaxedAtomic<double> mix { 0.5 };
+    Vexor::RelaxedAtomic<double> mix{0.5};
     // Only reported to the editor; the compressor has its own amount.
-    Vexor::RelaxedAtomic<double> amount { 0.5 };
-    Vexor::Smoothing::SmootherGeneric<double> mixSmoother { 20.0, 0.0 };
-    Vexor::Smoothing::SmootherGeneric<double> activeSmoother { 20.0, 0.0 };
-    Vexor::Smoothing::SmootherGeneric<double> outputActiveSmoother { 20.0, 0.0 };
+    Vexor::RelaxedAtomic<double> amount{0.5};
+    Vexor::Smoothing::SmootherGeneric<double> mixSmoother{20.0, 0.0};
+    Vexor::Smoothing::SmootherGeneric<double> activeSmoother{20.0, 0.0};
+    Vexor::Smoothing::SmootherGeneric<double> outputActiveSmoother{20.0, 0.0};
     KVComp compressor;
     OutputGainStage outputGain;
-    Biquad shapeHighShelf { Biquad::highShelf, 10000.0, 1.0, 3.0 };
-    Biquad shapeLowShelf { Biquad::lowShelf, 100.0, 1.0, 3.0 };
+    Biquad shapeHighShelf{Biquad::highShelf, 10000.0, 1.0, 3.0};
+    Biquad shapeLowShelf{Biquad::lowShelf, 100.0, 1.0, 3.0};
     OutputMeter outputMeter;
     OutputLimiter limiter;
     Vexor::Metering::GrMaxValueDetector<1, -96> grHold;

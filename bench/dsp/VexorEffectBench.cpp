@@ -1,0 +1,141 @@
+#include "VexorEffect.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int signalLength = 4096;
+
+// Decaying noise bursts a few milliseconds apart: keeps the detector, the gain
+// computer, the punch envelopes and the limiter all moving.
+std::vector<double> drumLoop (double sampleRate)
+{
+    std::vector<double> out (signalLength);
+    uint32_t seed = 12345;
+    const int period = static_cast<int> (sampleRate * 0.02);
+    for (int i = 0; i < signalLength; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const double noise = static_cast<double> (seed) / 2147483648.0 - 1.0;
+        out[static_cast<size_t> (i)] = 1.2 * noise * std::exp (-(i % period) / sampleRate * 150.0);
+    }
+    return out;
+}
+
+// What the parameter defaults produce.
+void defaultSettings (VexorEffect& e)
+{
+    e.mix = 0.5;
+    e.amount = 0.5;
+    e.compressor.amount = 0.5;
+    e.compressor.ratio = 12.0;
+    e.compressor.attackMs = 23.0;
+    e.compressor.releaseMs = 80.0;
+    e.compressor.updateStyle();
+    e.compressor.autoGain = 0.2 + 0.7 * 0.62;
+    e.compressor.harmonicsCompensation = 0.28;
+    for (Biquad* shelf : {&e.compressor.tiltLowShelf, &e.compressor.tiltHighShelf})
+    {
+        shelf->gainDb = 0.0;
+        shelf->update();
+    }
+    for (Biquad* shelf : {&e.shapeHighShelf, &e.shapeLowShelf})
+    {
+        shelf->gainDb = 2.97;
+        shelf->update();
+    }
+    e.punch.amount = 0.0;
+    e.wetGain.target.store (1.0);
+}
+
+void heavySettings (VexorEffect& e)
+{
+    defaultSettings (e);
+    e.amount = 1.0;
+    e.compressor.amount = 1.0;
+    e.compressor.ratio = 20.0;
+    e.compressor.harmonics = 1.0;
+    e.punch.amount = 0.6;
+    e.wetGain.target.store (0.5623);
+}
+
+std::unique_ptr<VexorEffect> makeEffect (void (*settings) (VexorEffect&), double rate)
+{
+    auto effect = std::make_unique<VexorEffect>();
+    settings (*effect);
+    effect->prepare (rate);
+    effect->prepareOutput (rate);
+    return effect;
+}
+
+void reportPerSample (benchmark::State& state)
+{
+    state.counters["per_sample"] = benchmark::Counter (
+        signalLength, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void process (benchmark::State& state, void (*settings) (VexorEffect&), double rate)
+{
+    auto effect = makeEffect (settings, rate);
+    const auto signal = drumLoop (rate);
+
+    // Let the start-up glides finish so the steady per-sample cost is measured.
+    for (int pass = 0; pass < 50; ++pass)
+        for (const double x : signal)
+        {
+            double l = x, r = 0.7 * x;
+            effect->process (l, r, 2);
+        }
+
+    double sum = 0.0;
+    for (auto _ : state)
+    {
+        for (const double x : signal)
+        {
+            double l = x, r = 0.7 * x;
+            effect->process (l, r, 2);
+            sum += l + r;
+        }
+    }
+    benchmark::DoNotOptimize (sum);
+    reportPerSample (state);
+}
+
+void processOutput (benchmark::State& state, void (*settings) (VexorEffect&), double rate)
+{
+    auto effect = makeEffect (settings, rate);
+    const auto signal = drumLoop (rate);
+
+    for (int pass = 0; pass < 50; ++pass)
+        for (const double x : signal)
+        {
+            double l = x, r = 0.7 * x;
+            effect->processOutput (l, r, 2);
+        }
+
+    double sum = 0.0;
+    for (auto _ : state)
+    {
+        for (const double x : signal)
+        {
+            double l = x, r = 0.7 * x;
+            effect->processOutput (l, r, 2);
+            sum += l + r;
+        }
+    }
+    benchmark::DoNotOptimize (sum);
+    reportPerSample (state);
+}
+} // namespace
+
+BENCHMARK_CAPTURE (process, default_48k, defaultSettings, 48000.0);
+BENCHMARK_CAPTURE (process, default_192k, defaultSettings, 192000.0);
+BENCHMARK_CAPTURE (process, heavy_48k, heavySettings, 48000.0);
+BENCHMARK_CAPTURE (process, heavy_192k, heavySettings, 192000.0);
+BENCHMARK_CAPTURE (processOutput, default_48k, defaultSettings, 48000.0);
+BENCHMARK_CAPTURE (processOutput, heavy_48k, heavySettings, 48000.0);

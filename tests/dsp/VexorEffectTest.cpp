@@ -1,0 +1,361 @@
+#include "VexorEffect.h"
+
+#include "TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+
+namespace
+{
+const double ceilingGain = std::pow (10.0, -0.1 / 20.0);
+
+void applyHeavySettings (KVComp& comp)
+{
+    comp.amount = 0.9;
+    comp.ratio = 20.0;
+    comp.harmonics = 0.5;
+    comp.harmonicsCompensation = 0.28;
+    comp.autoGain = 0.9;
+    comp.attackMs = 5.0;
+    comp.releaseMs = 80.0;
+    comp.updateStyle();
+    comp.tiltLowShelf.gainDb = 4.5;
+    comp.tiltLowShelf.update();
+    comp.tiltHighShelf.gainDb = -4.5;
+    comp.tiltHighShelf.update();
+}
+
+void applyHeavySettings (VexorEffect& effect)
+{
+    effect.mix = 0.7;
+    effect.amount = 0.9;
+    applyHeavySettings (effect.compressor);
+    for (Biquad* shelf : {&effect.shapeHighShelf, &effect.shapeLowShelf})
+    {
+        shelf->gainDb = 6.0;
+        shelf->update();
+    }
+    effect.punch.amount = 0.6;
+    effect.wetGain.target.store (0.5623);
+}
+
+void snapOn (Vexor::Smoothing::SmootherGeneric<double>& smoother)
+{
+    smoother.current = 1.0;
+    smoother.updateCoefficient();
+}
+
+// Runs a constant stereo sample through the output stage until the limiter's fade-in
+// has settled, then for another second so the peak hold only knows the steady output.
+void settleOutputStage (VexorEffect& effect, double inL, double inR, double& outL, double& outR)
+{
+    for (int i = 0; i < 1000000 && !effect.limiter.enableSmoother.settled(); ++i)
+    {
+        outL = inL;
+        outR = inR;
+        effect.processOutput (outL, outR, 2);
+    }
+    ASSERT_TRUE (effect.limiter.enableSmoother.settled());
+    for (int i = 0; i < 44100; ++i)
+    {
+        outL = inL;
+        outR = inR;
+        effect.processOutput (outL, outR, 2);
+    }
+}
+} // namespace
+
+TEST (VexorEffect, MonoIsProcessedExactlyLikeCentredStereo)
+{
+    auto mono = std::make_unique<VexorEffect>();
+    auto stereo = std::make_unique<VexorEffect>();
+    for (VexorEffect* e : {mono.get(), stereo.get()})
+    {
+        applyHeavySettings (*e);
+        e->prepare (88200.0);
+        e->prepareOutput (44100.0);
+    }
+
+    for (const double x : testsignals::drumHits (30000, 44100.0, 1.5))
+    {
+        double monoL = x, monoR = 0.0;
+        mono->process (monoL, monoR, 1);
+        mono->processOutput (monoL, monoR, 1);
+
+        double stereoL = x, stereoR = x;
+        stereo->process (stereoL, stereoR, 2);
+        stereo->processOutput (stereoL, stereoR, 2);
+
+        ASSERT_EQ (monoL, stereoL);
+    }
+
+    EXPECT_EQ (mono->compressor.gainReductionMeterDb, stereo->compressor.gainReductionMeterDb);
+    EXPECT_EQ (mono->grHold.value, stereo->grHold.value);
+    EXPECT_EQ (mono->outputPeakHold.value, stereo->outputPeakHold.value);
+    EXPECT_EQ (mono->outputMeter.levelDb, stereo->outputMeter.levelDb);
+    EXPECT_LT (mono->grHold.value, -1.0) << "the signal should have been compressed";
+}
+
+TEST (VexorEffect, SettledBypassPassesSamplesUnchangedAndFreezesMeters)
+{
+    auto effect = std::make_unique<VexorEffect>();
+    applyHeavySettings (*effect);
+    effect->prepare (44100.0);
+    effect->prepareOutput (44100.0);
+
+    const auto signal = testsignals::drumHits (22050, 44100.0, 1.5);
+    for (const double x : signal)
+    {
+        double l = x, r = -x;
+        effect->process (l, r, 2);
+        effect->processOutput (l, r, 2);
+    }
+
+    effect->active = false;
+    size_t i = 0;
+    do
+    {
+        double l = signal[i++ % signal.size()], r = 0.5;
+        effect->process (l, r, 2);
+        effect->processOutput (l, r, 2);
+    } while (i < 1000000 &&
+             !(effect->activeSmoother.settled() && effect->outputActiveSmoother.settled()));
+    ASSERT_TRUE (effect->activeSmoother.settled() && effect->outputActiveSmoother.settled());
+
+    const double grMeter = effect->compressor.gainReductionMeterDb;
+    const double grState = effect->compressor.grEnvelope.state;
+    const double grHeld = effect->grHold.value;
+    const int grCount = effect->grHold.count;
+    const double peakHeld = effect->outputPeakHold.value;
+    const int peakCount = effect->outputPeakHold.count;
+    const double level = effect->outputMeter.levelDb;
+    const double punchState = effect->punch.slowEnvelope.state;
+
+    for (const double x : signal)
+    {
+        double l = x, r = 0.25 * x;
+        effect->process (l, r, 2);
+        ASSERT_EQ (l, x);
+        ASSERT_EQ (r, 0.25 * x);
+        effect->processOutput (l, r, 2);
+        ASSERT_EQ (l, x);
+        ASSERT_EQ (r, 0.25 * x);
+    }
+
+    EXPECT_EQ (effect->compressor.gainReductionMeterDb, grMeter);
+    EXPECT_EQ (effect->compressor.grEnvelope.state, grState);
+    EXPECT_EQ (effect->grHold.value, grHeld);
+    EXPECT_EQ (effect->grHold.count, grCount);
+    EXPECT_EQ (effect->outputPeakHold.value, peakHeld);
+    EXPECT_EQ (effect->outputPeakHold.count, peakCount);
+    EXPECT_EQ (effect->outputMeter.levelDb, level);
+    EXPECT_EQ (effect->punch.slowEnvelope.state, punchState);
+}
+
+TEST (VexorEffect, SoloGlidesTheBlendToFullyWetAndBack)
+{
+    auto solo = std::make_unique<VexorEffect>();
+    auto wetOnly = std::make_unique<VexorEffect>();
+    for (VexorEffect* e : {solo.get(), wetOnly.get()})
+    {
+        applyHeavySettings (*e);
+        e->prepare (88200.0);
+    }
+    solo->mix = 0.3;
+    solo->solo = true;
+    wetOnly->mix = 1.0;
+
+    for (const double x : testsignals::drumHits (30000, 88200.0, 1.0))
+    {
+        double soloL = x, soloR = 0.5 * x;
+        solo->process (soloL, soloR, 2);
+        double wetL = x, wetR = 0.5 * x;
+        wetOnly->process (wetL, wetR, 2);
+        ASSERT_EQ (soloL, wetL);
+        ASSERT_EQ (soloR, wetR);
+    }
+    EXPECT_EQ (solo->mixSmoother.current, 1.0);
+
+    solo->solo = false;
+    for (int i = 0; i < 60000; ++i)
+    {
+        double l = 0.0, r = 0.0;
+        solo->process (l, r, 2);
+    }
+    EXPECT_EQ (solo->mixSmoother.current, 0.3);
+}
+
+TEST (VexorEffect, MuteGlidesTheOutputToSilenceWhileMetersRun)
+{
+    auto effect = std::make_unique<VexorEffect>();
+    effect->prepareOutput (44100.0);
+
+    double l = 0.0, r = 0.0;
+    for (int i = 0; i < 44100; ++i)
+    {
+        l = r = 0.5;
+        effect->processOutput (l, r, 2);
+    }
+    ASSERT_NEAR (l, 0.5, 1e-15);
+    const double levelBefore = effect->outputMeter.levelDb;
+
+    effect->outputGain.mute = true;
+    for (int i = 0; i < 882; ++i)
+    {
+        l = r = 0.5;
+        effect->processOutput (l, r, 2);
+    }
+    EXPECT_NEAR (l, 0.5 * std::exp (-4.605), 1e-9) << "20 ms to 99 %";
+
+    for (int i = 0; i < 1000000 && !effect->outputGain.smoother.settled(); ++i)
+    {
+        l = r = 0.5;
+        effect->processOutput (l, r, 2);
+    }
+    l = r = 0.5;
+    effect->processOutput (l, r, 2);
+    EXPECT_EQ (l, 0.0);
+    EXPECT_EQ (r, 0.0);
+    EXPECT_EQ (effect->outputPeakHold.value, -96.0);
+    EXPECT_LT (effect->outputMeter.levelDb, levelBefore - 20.0);
+}
+
+TEST (VexorEffect, LimiterHoldsTheCeilingOnceFadedIn)
+{
+    struct Case
+    {
+        double inL, inR, outL, outR;
+    };
+    const Case cases[] = {
+        {0.5, -0.25, 0.5, -0.25},
+        {1.0, 1.0, ceilingGain, ceilingGain},
+        {2.0, -2.0, ceilingGain, -ceilingGain},
+        {8.0, 2.0, ceilingGain, ceilingGain / 4.0},
+        {-0.5, 4.0, -ceilingGain / 8.0, ceilingGain},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.inL << ", " << c.inR);
+        auto effect = std::make_unique<VexorEffect>();
+        effect->prepareOutput (44100.0);
+
+        double l = 0.0, r = 0.0;
+        settleOutputStage (*effect, c.inL, c.inR, l, r);
+        EXPECT_NEAR (l, c.outL, 1e-12);
+        EXPECT_NEAR (r, c.outR, 1e-12);
+        EXPECT_NEAR (effect->outputPeakHold.value,
+                     20.0 * std::log10 ((std::abs (c.outL) + std::abs (c.outR)) * 0.5), 1e-9);
+    }
+}
+
+TEST (VexorEffect, PunchAtZeroLeavesTheWetPathUntouched)
+{
+    struct Case
+    {
+        double punchAmount;
+        bool expectIdentical;
+    };
+    for (const Case c : {Case{0.0, true}, Case{0.6, false}})
+    {
+        SCOPED_TRACE (testing::Message() << "punch " << c.punchAmount);
+        auto effect = std::make_unique<VexorEffect>();
+        applyHeavySettings (*effect);
+        effect->punch.amount = c.punchAmount;
+        effect->wetGain.target.store (1.0);
+        effect->mix = 1.0;
+        effect->prepare (88200.0);
+        snapOn (effect->activeSmoother);
+        snapOn (effect->mixSmoother);
+
+        // The same chain without the punch stage.
+        auto compressor = std::make_unique<KVComp>();
+        applyHeavySettings (*compressor);
+        compressor->prepare (88200.0);
+        Biquad highShelf{Biquad::highShelf, 10000.0, 1.0, 6.0};
+        Biquad lowShelf{Biquad::lowShelf, 100.0, 1.0, 6.0};
+        highShelf.prepare (88200.0);
+        lowShelf.prepare (88200.0);
+
+        double largestDifference = 0.0;
+        for (const double x : testsignals::drumHits (40000, 88200.0, 0.8))
+        {
+            double l = x, r = -0.3 * x;
+            effect->process (l, r, 2);
+
+            double refL = x, refR = -0.3 * x;
+            compressor->processSample (refL, refR);
+            refL = highShelf.processSample (0, refL);
+            refR = highShelf.processSample (1, refR);
+            refL = lowShelf.processSample (0, refL);
+            refR = lowShelf.processSample (1, refR);
+
+            if (c.expectIdentical)
+            {
+                ASSERT_EQ (l, refL);
+                ASSERT_EQ (r, refR);
+            }
+            // Punch only ever raises the signal.
+            ASSERT_GE (std::abs (l), std::abs (refL) * (1.0 - 1e-12));
+            largestDifference = std::max (largestDifference, std::abs (l - refL));
+        }
+        if (!c.expectIdentical)
+        {
+            EXPECT_GT (largestDifference, 1e-2);
+        }
+    }
+}
+
+TEST (VexorEffect, PreparingKeepsGlidesEnvelopesAndMetersButClearsFilters)
+{
+    auto effect = std::make_unique<VexorEffect>();
+    applyHeavySettings (*effect);
+    effect->prepare (88200.0);
+    effect->prepareOutput (44100.0);
+    for (const double x : testsignals::drumHits (20000, 88200.0, 1.5))
+    {
+        double l = x, r = x;
+        effect->process (l, r, 2);
+        effect->processOutput (l, r, 2);
+    }
+
+    const VexorEffect& e = *effect;
+    const double kept[] = {e.mixSmoother.current,
+                           e.activeSmoother.current,
+                           e.compressor.amountSmoother.current,
+                           e.compressor.grEnvelope.state,
+                           e.compressor.gainReductionMeterDb,
+                           e.punch.slowEnvelope.state,
+                           e.grHold.value,
+                           e.outputPeakHold.value,
+                           e.outputMeter.levelDb,
+                           e.limiter.envelope.state};
+
+    effect->prepare (176400.0);
+    effect->prepareOutput (44100.0);
+
+    const double after[] = {e.mixSmoother.current,
+                            e.activeSmoother.current,
+                            e.compressor.amountSmoother.current,
+                            e.compressor.grEnvelope.state,
+                            e.compressor.gainReductionMeterDb,
+                            e.punch.slowEnvelope.state,
+                            e.grHold.value,
+                            e.outputPeakHold.value,
+                            e.outputMeter.levelDb,
+                            e.limiter.envelope.state};
+    for (size_t i = 0; i < std::size (kept); ++i)
+        EXPECT_EQ (after[i], kept[i]) << "value " << i;
+
+    EXPECT_EQ (e.grHold.periodSamples, 176400.0);
+    for (const Biquad* f : {&e.shapeHighShelf, &e.shapeLowShelf, &e.compressor.sidechainLowShelf,
+                            &e.compressor.tiltLowShelf, &e.compressor.tiltHighShelf,
+                            &e.compressor.loPreserveHighPass, &e.compressor.hiPreserveLowPass})
+    {
+        EXPECT_EQ (f->sampleRate, 176400.0);
+        for (const BiquadChannel* c : {&f->left, &f->right})
+            EXPECT_TRUE (c->x1 == 0.0 && c->x2 == 0.0 && c->y1 == 0.0 && c->y2 == 0.0);
+    }
+}
