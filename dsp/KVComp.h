@@ -14,6 +14,9 @@ class KVComp
 {
 public:
     KVComp();
+    virtual ~KVComp() = default;
+    KVComp (const KVComp&) = default;
+    KVComp& operator= (const KVComp&) = default;
 
     virtual void prepare (double rate);
 

@@ -23,6 +23,10 @@ public:
         updateCoefficient();
     }
 
+    virtual ~SmootherGeneric() = default;
+    SmootherGeneric (const SmootherGeneric&) = default;
+    SmootherGeneric& operator= (const SmootherGeneric&) = default;
+
     virtual void setSampleRate (double rate)
     {
         sampleRate = T (rate);
@@ -33,7 +37,7 @@ public:
     {
         coefficient =
             T (onePoleCoefficient (double (timeMs), double (sampleRate), double (logResidual)));
-        // A marker that cannot equal the next step, so new settings never count as settled at once.
+        // Drop the stale history so the step after new settings is not taken as settled.
         previous = current == T (0) ? T (1) : -current;
     }
 
