@@ -1,1 +1,246 @@
-// placeholder
+#include "Preferences.h"
+
+namespace
+{
+constexpr int settingsBufferSize = 16384;
+
+// Far above any settings file this store writes; a bigger file is not ours.
+constexpr juce::int64 maxSettingsFileSize = 64 * 1024 * 1024;
+
+/** Walks the framework's binary tree format without building anything. The framework's
+    reader trusts the counts it finds and reserves storage for them up front, so a foreign
+    file could make it allocate gigabytes; only data that this walk accepts is handed to it. */
+class TreeStreamCheck
+{
+public:
+    explicit TreeStreamCheck (const juce::MemoryBlock& block)
+        : data (static_cast<const juce::uint8*> (block.getData()))
+        , end (block.getSize())
+    {
+    }
+
+    bool holdsTree() { return tree (0); }
+
+private:
+    // Real state trees are three levels deep; this only bounds the reader's recursion.
+    static constexpr int maxDepth = 64;
+
+    enum Marker
+    {
+        intMarker = 1,
+        boolTrueMarker = 2,
+        boolFalseMarker = 3,
+        doubleMarker = 4,
+        stringMarker = 5,
+        int64Marker = 6,
+        arrayMarker = 7,
+        binaryMarker = 8
+    };
+
+    bool tree (int depth)
+    {
+        if (depth > maxDepth || !nonEmptyString (end))
+            return false;
+
+        int numProperties = 0;
+        if (!compressedInt (end, numProperties) || numProperties < 0)
+            return false;
+
+        for (int i = 0; i < numProperties; ++i)
+            if (!nonEmptyString (end) || !value (end, depth))
+                return false;
+
+        int numChildren = 0;
+        if (!compressedInt (end, numChildren) || numChildren < 0)
+            return false;
+
+        for (int i = 0; i < numChildren; ++i)
+            if (!tree (depth + 1))
+                return false;
+
+        return true;
+    }
+
+    bool nonEmptyString (size_t limit)
+    {
+        const auto start = pos;
+
+        while (pos < limit && data[pos] != 0)
+            ++pos;
+
+        if (pos == limit || pos == start)
+            return false;
+
+        ++pos;
+        return true;
+    }
+
+    bool compressedInt (size_t limit, int& result)
+    {
+        if (pos >= limit)
+            return false;
+
+        const auto sizeByte = data[pos++];
+        const auto numBytes = (size_t) (sizeByte & 0x7f);
+
+        if (numBytes > 4 || limit - pos < numBytes)
+            return false;
+
+        juce::uint32 magnitude = 0;
+        for (size_t i = 0; i < numBytes; ++i)
+            magnitude |= (juce::uint32) data[pos + i] << (8 * i);
+
+        pos += numBytes;
+        result = (int) ((sizeByte & 0x80) != 0 ? 0u - magnitude : magnitude);
+        return true;
+    }
+
+    // One value must fill exactly the byte count in front of it, as the writer makes it.
+    bool value (size_t limit, int depth)
+    {
+        int numBytes = 0;
+        if (!compressedInt (limit, numBytes) || numBytes < 0 || (size_t) numBytes > limit - pos)
+            return false;
+
+        if (numBytes == 0)
+            return true;
+
+        const auto valueEnd = pos + (size_t) numBytes;
+        const auto marker = data[pos++];
+
+        switch (marker)
+        {
+            case intMarker:
+                return numBytes == 5 && skipTo (valueEnd);
+            case int64Marker:
+            case doubleMarker:
+                return numBytes == 9 && skipTo (valueEnd);
+            case boolTrueMarker:
+            case boolFalseMarker:
+                return numBytes == 1;
+            case arrayMarker:
+            {
+                int numElements = 0;
+                if (depth > maxDepth || !compressedInt (valueEnd, numElements) || numElements < 0)
+                    return false;
+
+                for (int i = 0; i < numElements; ++i)
+                    if (!value (valueEnd, depth + 1))
+                        return false;
+
+                return pos == valueEnd;
+            }
+            case stringMarker:
+            case binaryMarker:
+            default:
+                return skipTo (valueEnd);
+        }
+    }
+
+    bool skipTo (size_t newPos)
+    {
+        pos = newPos;
+        return true;
+    }
+
+    const juce::uint8* data;
+    const size_t end;
+    size_t pos = 0;
+};
+
+juce::ValueTree readTree (const juce::File& file)
+{
+    juce::FileInputStream input (file);
+
+    if (!input.openedOk() || input.getTotalLength() > maxSettingsFileSize)
+        return {};
+
+    juce::MemoryBlock bytes;
+    input.readIntoMemoryBlock (bytes);
+
+    if (!TreeStreamCheck (bytes).holdsTree())
+        return {};
+
+    return juce::ValueTree::readFromData (bytes.getData(), bytes.getSize());
+}
+} // namespace
+
+Preferences::Preferences (const juce::File& settingsFileToUse)
+    : rootType ("preferences")
+    , settingsFile (settingsFileToUse)
+{
+    tree.addListener (this);
+    tree = juce::ValueTree (rootType);
+    load();
+}
+
+Preferences::~Preferences()
+{
+    tree.removeListener (this);
+}
+
+void Preferences::load()
+{
+    if (!settingsFile.existsAsFile())
+    {
+        if (settingsFile.create().wasOk())
+            save();
+
+        return;
+    }
+
+    auto loaded = readTree (settingsFile);
+
+    if (loaded.isValid() && loaded.hasType (rootType))
+    {
+        const juce::ScopedWriteLock writeHold (lock);
+        tree = loaded;
+    }
+}
+
+void Preferences::save()
+{
+    if (!settingsFile.existsAsFile() || !settingsFile.hasWriteAccess())
+        return;
+
+    const juce::ScopedReadLock readHold (lock);
+
+    // In place, so the file keeps its identity and permissions.
+    juce::FileOutputStream output (settingsFile, settingsBufferSize);
+
+    if (!output.openedOk() || !output.setPosition (0) || output.truncate().failed())
+        return;
+
+    tree.writeToStream (output);
+    output.flush();
+}
+
+juce::ValueTree Preferences::getChildWithName (const juce::Identifier& type) const
+{
+    const juce::ScopedReadLock readHold (lock);
+    return tree.getChildWithName (type);
+}
+
+void Preferences::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
+{
+    save();
+}
+
+void Preferences::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&)
+{
+    save();
+}
+
+void Preferences::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int)
+{
+    save();
+}
+
+void Preferences::valueTreeChildOrderChanged (juce::ValueTree&, int, int)
+{
+    save();
+}
+
+void Preferences::valueTreeParentChanged (juce::ValueTree&) {}
+
+void Preferences::valueTreeRedirected (juce::ValueTree&) {}

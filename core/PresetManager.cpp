@@ -1,1 +1,590 @@
-// placeholder
+#include "PresetManager.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+const juce::Identifier PresetManager::currentPresetType ("Curr_Preset");
+const juce::Identifier PresetManager::currentFileProperty ("Curr_File");
+const juce::Identifier PresetManager::currentCategoryProperty ("Curr_Cat");
+
+namespace
+{
+const juce::Identifier userCategory ("User");
+const juce::Identifier allCategory ("All");
+
+constexpr int rescanIntervalMs = 1000;
+constexpr int presetBufferSize = 16384;
+
+// How far up the path a file outside the usual layout is followed for its category.
+constexpr int maxCategoryDepth = 10;
+
+juce::Identifier categoryFromText (const juce::String& text)
+{
+    // Only the file-system root has an empty name; it stands for itself, as a drive would.
+    return text.isNotEmpty()
+               ? juce::Identifier (text)
+               : juce::Identifier (juce::String::charToString (juce::File::getSeparatorChar()));
+}
+
+// States can come from another machine, where the path need not be absolute here.
+juce::File fileFromStatePath (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) ? juce::File (path)
+                                             : juce::File::createFileWithoutCheckingPath (path);
+}
+
+std::optional<PresetRecord> pickAdjacent (const CategoryMap& categories,
+                                          const PresetRecord& current, bool next)
+{
+    std::vector<const PresetMap*> filled;
+    for (const auto& entry : categories)
+        if (!entry.second.presets.empty())
+            filled.push_back (&entry.second.presets);
+
+    if (filled.empty())
+        return std::nullopt;
+
+    const auto own = categories.find (current.category);
+    if (own == categories.end() || own->second.presets.empty())
+        return filled.front()->begin()->second;
+
+    const auto& presets = own->second.presets;
+    const auto position = presets.find (current.name);
+    if (position == presets.end())
+        return presets.begin()->second;
+
+    const auto index =
+        (size_t) (std::find (filled.begin(), filled.end(), &presets) - filled.begin());
+
+    if (next)
+    {
+        if (const auto following = std::next (position); following != presets.end())
+            return following->second;
+
+        return filled[(index + 1) % filled.size()]->begin()->second;
+    }
+
+    if (position != presets.begin())
+        return std::prev (position)->second;
+
+    return std::prev (filled[(index + filled.size() - 1) % filled.size()]->end())->second;
+}
+
+// The new bytes go beside the target and replace it only once complete, so a failed save
+// never costs the user the preset that was there. The helper's name does not match the
+// preset pattern, so no scan indexes it.
+bool writeReplacing (const juce::File& target, const juce::MemoryBlock& bytes)
+{
+    const juce::TemporaryFile temporary (
+        target, target.getParentDirectory().getNonexistentChildFile ("." + target.getFileName(),
+                                                                     ".part", false));
+    {
+        juce::FileOutputStream output (temporary.getFile(), presetBufferSize);
+
+        if (!output.openedOk() || !output.write (bytes.getData(), bytes.getSize()))
+            return false;
+
+        output.flush();
+
+        if (output.getStatus().failed())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+PresetManager::PresetManager (juce::AudioProcessor& processorToUse,
+                              juce::AudioProcessorValueTreeState& state,
+                              const juce::File& rootFolderToUse,
+                              const juce::String& fileExtensionToUse,
+                              juce::TimeSliceThread& scannerThread)
+    : thread (scannerThread)
+    , processor (processorToUse)
+    , parameterState (state)
+    , rootFolder (rootFolderToUse)
+    , fileExtension (fileExtensionToUse)
+{
+    weakThis = this;
+
+    parameterState.state.addListener (this);
+
+    const auto userFolder = rootFolder.getChildFile (userCategory.toString());
+    if (!userFolder.isDirectory())
+        userFolder.createDirectory();
+
+    scanPresetFolder();
+
+    thread.addTimeSliceClient (this, rescanIntervalMs);
+
+    saveChooser = std::make_unique<juce::FileChooser> (
+        "Choose output file location...",
+        userFolder.getNonexistentChildFile ("New Preset", fileExtension, true),
+        "*" + fileExtension);
+    loadChooser =
+        std::make_unique<juce::FileChooser> ("Choose preset...", rootFolder, "*" + fileExtension);
+}
+
+PresetManager::~PresetManager()
+{
+    masterReference.clear();
+    parameterState.state.removeListener (this);
+    thread.removeTimeSliceClient (this);
+}
+
+juce::Identifier PresetManager::getCategoryForFile (const juce::File& file) const
+{
+    const auto parent = file.getParentDirectory();
+
+    if (parent.getParentDirectory() == rootFolder)
+        return categoryFromText (parent.getFileName());
+
+    if (parent == rootFolder)
+        return userCategory;
+
+    const auto separator = juce::File::getSeparatorChar();
+    auto path = file.getFullPathName();
+
+    for (int step = 0;; ++step)
+    {
+        const auto last = path.lastIndexOfChar (separator);
+        const auto head = last < 0    ? path
+                          : last == 0 ? juce::String::charToString (separator)
+                                      : path.substring (0, last);
+
+        if (step == maxCategoryDepth ||
+            juce::File::createFileWithoutCheckingPath (head) == rootFolder)
+            return categoryFromText (path.substring (last + 1));
+
+        path = head;
+    }
+}
+
+bool PresetManager::scanPresetFolder()
+{
+    {
+        const juce::ScopedWriteLock writeHold (presetLock);
+        categories.try_emplace (userCategory, PresetCategory{userCategory, {}});
+    }
+
+    bool added = false;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (rootFolder, true, "*" + fileExtension,
+                                                            juce::File::findFiles,
+                                                            juce::File::FollowSymlinks::noCycles))
+    {
+        const auto category = getCategoryForFile (entry.getFile());
+        const PresetRecord record (entry.getFile(), category);
+
+        const juce::ScopedWriteLock writeHold (presetLock);
+        const auto [stored, newCategory] =
+            categories.try_emplace (category, PresetCategory{category, {}});
+        const auto newPreset = stored->second.presets.try_emplace (record.name, record).second;
+        added = added || newCategory || newPreset;
+    }
+
+    return added;
+}
+
+// Collected under a read hold and erased afterwards: asking for the write lock while still
+// reading would deadlock two rescans that reach this point together.
+bool PresetManager::removeMissingPresets()
+{
+    std::vector<std::pair<juce::Identifier, juce::Identifier>> missingPresets;
+    std::vector<juce::Identifier> categoriesToCheck;
+
+    {
+        const juce::ScopedReadLock readHold (presetLock);
+
+        for (const auto& [categoryName, category] : categories)
+        {
+            bool lostSome = false;
+
+            for (const auto& [presetName, record] : category.presets)
+            {
+                if (!record.file.existsAsFile())
+                {
+                    missingPresets.emplace_back (categoryName, presetName);
+                    lostSome = true;
+                }
+            }
+
+            if ((lostSome || category.presets.empty()) && categoryName != userCategory)
+                categoriesToCheck.push_back (categoryName);
+        }
+    }
+
+    bool removed = false;
+
+    for (const auto& [categoryName, presetName] : missingPresets)
+    {
+        const juce::ScopedWriteLock writeHold (presetLock);
+
+        const auto category = categories.find (categoryName);
+        if (category == categories.end())
+            continue;
+
+        auto& presets = category->second.presets;
+        const auto preset = presets.find (presetName);
+
+        // Checked again: a concurrent scan may have stored a record whose file exists.
+        if (preset != presets.end() && !preset->second.file.existsAsFile())
+        {
+            presets.erase (preset);
+            removed = true;
+        }
+    }
+
+    for (const auto& categoryName : categoriesToCheck)
+    {
+        const juce::ScopedWriteLock writeHold (presetLock);
+
+        const auto category = categories.find (categoryName);
+        if (category != categories.end() && category->second.presets.empty())
+        {
+            categories.erase (category);
+            removed = true;
+        }
+    }
+
+    return removed;
+}
+
+void PresetManager::rescan()
+{
+    const auto added = scanPresetFolder();
+    const auto removed = removeMissingPresets();
+
+    if (added || removed)
+        postJob ([] (PresetManager& manager) { manager.notifyPresetListChanged(); });
+
+    if (removed)
+        postJob ([] (PresetManager& manager) { manager.validateCurrentPreset(); });
+}
+
+int PresetManager::useTimeSlice()
+{
+    rescan();
+    return rescanIntervalMs;
+}
+
+void PresetManager::postJob (std::function<void (PresetManager&)> job)
+{
+    juce::MessageManager::callAsync (
+        [weak = weakThis, job = std::move (job)]
+        {
+            if (auto* manager = weak.get())
+                job (*manager);
+        });
+}
+
+// From the most recently added listener to the first. A listener may remove itself or
+// others meanwhile: the position is clamped to the shrunk list, so no removed one is called.
+template <typename Callback>
+void PresetManager::callListeners (Callback&& callback)
+{
+    const auto& list = listeners.getListeners();
+
+    for (int index = list.size(); index > 0;)
+    {
+        index = juce::jmin (index - 1, list.size() - 1);
+
+        if (index < 0)
+            break;
+
+        callback (*list.getUnchecked (index));
+    }
+}
+
+void PresetManager::notifyPresetListChanged()
+{
+    callListeners ([] (PresetManagerListener& listener) { listener.presetListChanged(); });
+}
+
+void PresetManager::validateCurrentPreset()
+{
+    // The Default record names no file, so it cannot vanish; looking it up by name could
+    // only swap in a user preset that happens to be called "Default Preset".
+    if (currentPreset.file.getFullPathName().isEmpty())
+        return;
+
+    const auto found = findPreset (currentPreset);
+
+    if (found.category == currentPreset.category)
+        return;
+
+    setCurrentPreset (found.file, found.category);
+
+    // The change handler ignores the Default record's empty path; without this the model
+    // would keep the vanished preset while the state no longer names it.
+    if (found.file.getFullPathName().isEmpty())
+    {
+        currentPreset = found;
+        callListeners ([&found] (PresetManagerListener& listener)
+                       { listener.currentPresetChanged (found); });
+    }
+}
+
+PresetRecord PresetManager::findPreset (const PresetRecord& record) const
+{
+    const juce::ScopedReadLock readHold (presetLock);
+
+    if (const auto category = categories.find (record.category); category != categories.end())
+        if (const auto preset = category->second.presets.find (record.name);
+            preset != category->second.presets.end())
+            return preset->second;
+
+    for (const auto& entry : categories)
+        if (const auto preset = entry.second.presets.find (record.name);
+            preset != entry.second.presets.end())
+            return preset->second;
+
+    return PresetRecord::makeDefault();
+}
+
+void PresetManager::setCurrentPreset (const juce::File& file, const juce::Identifier& category)
+{
+    auto& state = parameterState.state;
+    auto child = state.getChildWithName (currentPresetType);
+
+    if (!child.isValid())
+    {
+        child = juce::ValueTree (currentPresetType);
+        state.appendChild (child, nullptr);
+    }
+
+    juce::ValueTree values (currentPresetType);
+    values.setProperty (currentFileProperty, file.getFullPathName(), nullptr);
+    values.setProperty (currentCategoryProperty, category.toString(), nullptr);
+    child.copyPropertiesFrom (values, nullptr);
+
+    // Listeners hear of the preset even when the state already named it.
+    child.sendPropertyChangeMessage (currentFileProperty);
+    child.sendPropertyChangeMessage (currentCategoryProperty);
+}
+
+void PresetManager::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+{
+    if (!tree.isValid() || !tree.hasType (currentPresetType))
+        return;
+
+    const auto path = tree[currentFileProperty].toString();
+    const auto categoryText = tree[currentCategoryProperty].toString();
+
+    if (path.isEmpty() || categoryText.isEmpty())
+        return;
+
+    const PresetRecord record (fileFromStatePath (path), juce::Identifier (categoryText));
+    currentPreset = settingCurrentPreset ? record : findPreset (record);
+
+    rescan();
+
+    // A copy, as a listener may set another preset while the others are still being told.
+    const auto current = currentPreset;
+    callListeners ([&current] (PresetManagerListener& listener)
+                   { listener.currentPresetChanged (current); });
+}
+
+void PresetManager::valueTreeRedirected (juce::ValueTree& tree)
+{
+    if (loadingPreset)
+        return;
+
+    if (auto child = tree.getChildWithName (currentPresetType); child.isValid())
+        valueTreePropertyChanged (child, currentFileProperty);
+}
+
+juce::Array<PresetRecord> PresetManager::getPresets (const juce::Identifier& category) const
+{
+    const juce::ScopedReadLock readHold (presetLock);
+    juce::Array<PresetRecord> result;
+
+    if (category == allCategory)
+    {
+        const juce::DefaultElementComparator<PresetRecord> byName;
+
+        for (const auto& entry : categories)
+            for (const auto& preset : entry.second.presets)
+                result.addSorted (byName, preset.second);
+
+        return result;
+    }
+
+    if (const auto found = categories.find (category); found != categories.end())
+        for (const auto& preset : found->second.presets)
+            result.add (preset.second);
+
+    return result;
+}
+
+juce::StringArray PresetManager::getCategories() const
+{
+    const juce::ScopedReadLock readHold (presetLock);
+    juce::StringArray names;
+
+    for (const auto& entry : categories)
+        names.add (entry.first.toString());
+
+    return names;
+}
+
+int PresetManager::getNumCategories() const
+{
+    const juce::ScopedReadLock readHold (presetLock);
+    return (int) categories.size();
+}
+
+PresetRecord PresetManager::getCurrentPreset() const
+{
+    return currentPreset;
+}
+
+bool PresetManager::isSaving() const
+{
+    return savingPreset;
+}
+
+void PresetManager::addListener (PresetManagerListener* listener)
+{
+    if (listener == nullptr)
+        return;
+
+    listeners.add (listener);
+    listener->currentPresetChanged (currentPreset);
+}
+
+void PresetManager::removeListener (PresetManagerListener* listener)
+{
+    listeners.remove (listener);
+}
+
+void PresetManager::setPresetLoader (PresetLoader loader)
+{
+    presetLoader = std::move (loader);
+}
+
+void PresetManager::loadPreset (const PresetRecord& record)
+{
+    if (record.file.getFullPathName().isEmpty() || !record.file.exists())
+    {
+        loadChooser->launchAsync (juce::FileBrowserComponent::openMode |
+                                      juce::FileBrowserComponent::canSelectFiles,
+                                  [weak = weakThis] (const juce::FileChooser& chooser)
+                                  {
+                                      if (auto* manager = weak.get())
+                                          manager->onLoadChooserResult (chooser);
+                                  });
+        return;
+    }
+
+    const juce::MemoryMappedFile mapped (record.file, juce::MemoryMappedFile::readOnly);
+
+    if (mapped.getData() == nullptr || mapped.getSize() > (size_t) std::numeric_limits<int>::max())
+        return;
+
+    {
+        // The loader replaces the state; the redirect must not pick the current preset
+        // from the file's own record, this load sets it below.
+        const juce::ScopedValueSetter<bool> loading (loadingPreset, true);
+
+        if (presetLoader)
+            presetLoader (mapped.getData(), (int) mapped.getSize());
+    }
+
+    setCurrentPreset (record.file, record.category);
+}
+
+void PresetManager::savePreset (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty())
+    {
+        saveChooser->launchAsync (juce::FileBrowserComponent::saveMode |
+                                      juce::FileBrowserComponent::canSelectFiles,
+                                  [weak = weakThis] (const juce::FileChooser& chooser)
+                                  {
+                                      if (auto* manager = weak.get())
+                                          manager->onSaveChooserResult (chooser);
+                                  });
+        return;
+    }
+
+    const auto existed = file.exists();
+
+    // A folder, or a file we may not replace, is left alone and nothing changes.
+    if (existed && (!file.existsAsFile() || !file.hasWriteAccess()))
+        return;
+
+    // A new preset is on disk, empty, before the current preset is set, so the rescan that
+    // setting it runs already puts it in the index.
+    if (!existed)
+    {
+        const juce::FileOutputStream createEmpty (file);
+    }
+
+    const auto category = getCategoryForFile (file);
+
+    savingPreset = true;
+    {
+        // The state asked for below must name this file and category.
+        const juce::ScopedValueSetter<bool> setting (settingCurrentPreset, true);
+        setCurrentPreset (file, category);
+    }
+
+    juce::MemoryBlock stateBytes;
+    processor.getStateInformation (stateBytes);
+    savingPreset = false;
+
+    if (writeReplacing (file, stateBytes))
+    {
+        // Replacing the file leaves a moment without it, which the scanner may have caught.
+        rescan();
+        return;
+    }
+
+    if (!existed)
+        file.deleteFile();
+
+    setCurrentPreset (file, category);
+}
+
+void PresetManager::loadAdjacentPreset (bool next)
+{
+    std::optional<PresetRecord> target;
+    {
+        const juce::ScopedReadLock readHold (presetLock);
+        target = pickAdjacent (categories, currentPreset, next);
+    }
+
+    // Loaded without the hold: setting the current preset rescans, which takes the write lock.
+    if (target.has_value())
+        loadPreset (*target);
+}
+
+void PresetManager::onLoadChooserResult (const juce::FileChooser& chooser)
+{
+    const auto file = chooser.getResult();
+
+    if (file.getFullPathName().isNotEmpty())
+        postJob ([file] (PresetManager& manager) { manager.loadChosenFile (file); });
+}
+
+void PresetManager::loadChosenFile (const juce::File& file)
+{
+    loadPreset (PresetRecord (file, getCategoryForFile (file)));
+}
+
+void PresetManager::onSaveChooserResult (const juce::FileChooser& chooser)
+{
+    const auto file = chooser.getResult();
+
+    if (file.getFullPathName().isNotEmpty())
+        postJob ([file] (PresetManager& manager) { manager.saveChosenFile (file); });
+}
+
+void PresetManager::saveChosenFile (const juce::File& file)
+{
+    savePreset (file);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+/** The settings store shared by every instance on the machine through one settings file.
+    The file is read once, here, and rewritten in place whenever anything in `tree` changes;
+    instances do not coordinate, so the last writer wins. */
+class Preferences : public juce::ValueTree::Listener
+{
+public:
+    explicit Preferences (const juce::File& settingsFileToUse);
+    ~Preferences() override;
+
+    /** Reads the settings file into `tree`, creating the file when it is missing. */
+    void load();
+
+    /** Rewrites the settings file from `tree`. */
+    void save();
+
+    /** The child of `tree` with the given type, or an invalid tree. */
+    juce::ValueTree getChildWithName (const juce::Identifier& type) const;
+
+    void valueTreePropertyChanged (juce::ValueTree& tree,
+                                   const juce::Identifier& property) override;
+    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
+    void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child,
+                                int index) override;
+    void valueTreeChildOrderChanged (juce::ValueTree& parent, int oldIndex, int newIndex) override;
+    void valueTreeParentChanged (juce::ValueTree& tree) override;
+    void valueTreeRedirected (juce::ValueTree& tree) override;
+
+    const juce::Identifier rootType;
+
+    /** Held for writing only while a load replaces `tree`; changes made through `tree`
+        take no lock, their file write holds a read hold. */
+    mutable juce::ReadWriteLock lock;
+
+    const juce::File settingsFile;
+
+    /** Always valid and of type "preferences". */
+    juce::ValueTree tree;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Preferences)
+};

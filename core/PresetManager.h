@@ -1,0 +1,110 @@
+#pragma once
+
+#include "PresetRecord.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+/** The preset model: an index of the preset files under one root folder, grouped into
+    categories, the current preset (mirrored in the state tree's "Curr_Preset" child), and
+    loading, saving and stepping through presets. */
+class PresetManager : public juce::ValueTree::Listener, public juce::TimeSliceClient
+{
+public:
+    /** Deliberately without a virtual destructor: the model never owns its listeners. */
+    class PresetManagerListener
+    {
+    public:
+        virtual void currentPresetChanged (const PresetRecord& preset) = 0;
+        virtual void presetListChanged() = 0;
+
+    protected:
+        ~PresetManagerListener() = default;
+    };
+
+    /** Receives a preset file's bytes and applies them to the processor. */
+    using PresetLoader = std::function<void (const void* data, int sizeInBytes)>;
+
+    PresetManager (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& state,
+                   const juce::File& rootFolder, const juce::String& fileExtension,
+                   juce::TimeSliceThread& scannerThread);
+    ~PresetManager() override;
+
+    juce::Identifier getCategoryForFile (const juce::File& file) const;
+
+    /** Returns true when a preset or category was added. */
+    bool scanPresetFolder();
+    /** Returns true when a preset or category was removed. */
+    bool removeMissingPresets();
+    void rescan();
+
+    int useTimeSlice() override;
+
+    /** The stored record of the same category and name, else the first of that name in
+        any category, else the Default record. */
+    PresetRecord findPreset (const PresetRecord& record) const;
+    void setCurrentPreset (const juce::File& file, const juce::Identifier& category);
+
+    void valueTreePropertyChanged (juce::ValueTree& tree,
+                                   const juce::Identifier& property) override;
+    void valueTreeRedirected (juce::ValueTree& tree) override;
+
+    /** "All" gives every preset of every category in name order. */
+    juce::Array<PresetRecord> getPresets (const juce::Identifier& category) const;
+    juce::StringArray getCategories() const;
+    int getNumCategories() const;
+    PresetRecord getCurrentPreset() const;
+    bool isSaving() const;
+
+    /** Also calls the listener's currentPresetChanged at once, even when it was already added. */
+    void addListener (PresetManagerListener* listener);
+    void removeListener (PresetManagerListener* listener);
+
+    void setPresetLoader (PresetLoader loader);
+    /** Opens the load dialog when the record's file is empty or missing. */
+    void loadPreset (const PresetRecord& record);
+    /** Opens the save dialog when the file is empty. */
+    void savePreset (const juce::File& file);
+    void loadAdjacentPreset (bool next);
+
+    static const juce::Identifier currentPresetType;
+    static const juce::Identifier currentFileProperty;
+    static const juce::Identifier currentCategoryProperty;
+
+private:
+    void notifyPresetListChanged();
+    void validateCurrentPreset();
+    void postJob (std::function<void (PresetManager&)> job);
+    template <typename Callback>
+    void callListeners (Callback&& callback);
+
+    void onLoadChooserResult (const juce::FileChooser& chooser);
+    void loadChosenFile (const juce::File& file);
+    void onSaveChooserResult (const juce::FileChooser& chooser);
+    void saveChosenFile (const juce::File& file);
+
+    PresetLoader presetLoader;
+    juce::TimeSliceThread& thread;
+    juce::AudioProcessor& processor;
+    juce::AudioProcessorValueTreeState& parameterState;
+    juce::ListenerList<PresetManagerListener> listeners;
+    mutable juce::ReadWriteLock presetLock;
+    CategoryMap categories;
+    std::unique_ptr<juce::FileChooser> saveChooser;
+    std::unique_ptr<juce::FileChooser> loadChooser;
+    PresetRecord currentPreset;
+    std::atomic<bool> savingPreset{false};
+    bool loadingPreset = false;
+    bool settingCurrentPreset = false;
+    const juce::File rootFolder;
+    const juce::String fileExtension;
+
+    // Jobs posted to the message thread hold this, so they can tell when the model is gone.
+    juce::WeakReference<PresetManager> weakThis;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PresetManager)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
+};

@@ -1,0 +1,219 @@
+#include "Preferences.h"
+#include "PresetTestSupport.h"
+
+namespace
+{
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+
+// Unlike File::replaceWithData, keeps an empty file rather than deleting it.
+void writeBytes (const juce::File& file, const juce::MemoryBlock& content)
+{
+    file.deleteFile();
+    juce::FileOutputStream output (file);
+    output.write (content.getData(), content.getSize());
+}
+
+juce::MemoryBlock streamOf (const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream output;
+    tree.writeToStream (output);
+    return output.getMemoryBlock();
+}
+
+juce::MemoryBlock bytes (std::initializer_list<int> values)
+{
+    juce::MemoryBlock block;
+    for (auto value : values)
+    {
+        const auto byte = (char) value;
+        block.append (&byte, 1);
+    }
+    return block;
+}
+
+juce::MemoryBlock operator+ (juce::MemoryBlock a, const juce::MemoryBlock& b)
+{
+    a.append (b.getData(), b.getSize());
+    return a;
+}
+
+juce::MemoryBlock textBytes (const char* text, bool withZero = true)
+{
+    return juce::MemoryBlock (text, std::strlen (text) + (withZero ? 1 : 0));
+}
+
+juce::ValueTree savedState()
+{
+    juce::ValueTree state ("OXAL_2");
+    state.setProperty ("scale_fac_id", 0.9300000071525574, nullptr);
+    state.setProperty ("adv_panel", true, nullptr);
+    state.setProperty ("count", 7, nullptr);
+
+    for (auto id : {"gainId", "mixId"})
+    {
+        juce::ValueTree parameter ("PARAM");
+        parameter.setProperty ("id", id, nullptr);
+        parameter.setProperty ("value", 42.5, nullptr);
+        state.appendChild (parameter, nullptr);
+    }
+
+    juce::ValueTree current ("Curr_Preset");
+    current.setProperty ("Curr_File", "/presets/User/Warm.molt", nullptr);
+    current.setProperty ("Curr_Cat", "User", nullptr);
+    state.appendChild (current, nullptr);
+    return state;
+}
+
+juce::ValueTree rootWith (const juce::ValueTree& child)
+{
+    juce::ValueTree root ("preferences");
+    root.appendChild (child.createCopy(), nullptr);
+    return root;
+}
+} // namespace
+
+TEST (Preferences, FirstRunCreatesTheFoldersAndTheEmptyRoot)
+{
+    const TempFolder temp;
+    const auto settings = temp.get().getChildFile ("MOLT Audio/settings/OXAL-2/settings.pref");
+
+    Preferences preferences (settings);
+
+    ASSERT_TRUE (settings.existsAsFile());
+    EXPECT_EQ (bytesOf (settings), textBytes ("preferences") + bytes ({0, 0}));
+    EXPECT_EQ (bytesOf (settings).getSize(), 14u);
+    EXPECT_TRUE (preferences.tree.hasType ("preferences"));
+    EXPECT_EQ (preferences.tree.getNumChildren(), 0);
+
+    preferences.tree.appendChild (savedState(), nullptr);
+
+    EXPECT_EQ (bytesOf (settings), streamOf (rootWith (savedState())));
+}
+
+TEST (Preferences, UnusableFileIsIgnoredThenReplacedByTheFirstChange)
+{
+    const auto valid = streamOf (rootWith (savedState()));
+
+    const struct
+    {
+        const char* label;
+        juce::MemoryBlock content;
+    } cases[] = {
+        {"root type in other case", streamOf (juce::ValueTree ("Preferences"))},
+        {"other root type", streamOf (juce::ValueTree ("settings"))},
+        {"empty file", {}},
+        {"plain text", textBytes ("not a settings file", false)},
+        {"truncated", juce::MemoryBlock (valid.getData(), valid.getSize() / 2)},
+        // Counts far beyond the file's size must not make the reader reserve memory for them.
+        {"huge child count", textBytes ("preferences") + bytes ({0, 4, 0xff, 0xff, 0xff, 0x7f})},
+        {"huge binary value", textBytes ("preferences") + bytes ({1}) + textBytes ("p") +
+                                  bytes ({4, 0xff, 0xff, 0xff, 0x7f, 8})},
+        {"negative property count", textBytes ("preferences") + bytes ({0x81, 5, 0})},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const TempFolder temp;
+        const auto settings = temp.get().getChildFile ("settings.pref");
+        writeBytes (settings, c.content);
+
+        Preferences preferences (settings);
+
+        EXPECT_TRUE (preferences.tree.hasType ("preferences"));
+        EXPECT_EQ (preferences.tree.getNumChildren(), 0);
+        EXPECT_EQ (preferences.tree.getNumProperties(), 0);
+        EXPECT_FALSE (preferences.getChildWithName ("OXAL_2").isValid());
+        EXPECT_EQ (bytesOf (settings), c.content);
+
+        preferences.tree.appendChild (savedState(), nullptr);
+
+        EXPECT_EQ (bytesOf (settings), valid);
+    }
+}
+
+TEST (Preferences, ReadOnlyFileIsReadButNeverRewritten)
+{
+    const TempFolder temp;
+    const auto settings = temp.get().getChildFile ("settings.pref");
+    const auto original = streamOf (rootWith (savedState()));
+    settings.replaceWithData (original.getData(), original.getSize());
+    settings.setReadOnly (true);
+
+    if (settings.hasWriteAccess())
+        GTEST_SKIP() << "this user may write to read-only files";
+
+    Preferences preferences (settings);
+    ASSERT_TRUE (preferences.getChildWithName ("OXAL_2").isValid());
+
+    for (int i = 0; i < 2; ++i)
+    {
+        preferences.tree.removeChild (preferences.getChildWithName ("OXAL_2"), nullptr);
+        preferences.tree.appendChild (juce::ValueTree ("OXAL_2"), nullptr);
+    }
+
+    EXPECT_EQ (bytesOf (settings), original);
+    EXPECT_EQ (preferences.tree.getChild (0).getNumChildren(), 0);
+}
+
+TEST (Preferences, LoadingAndDestroyingDoNotWrite)
+{
+    const TempFolder temp;
+    const auto settings = temp.get().getChildFile ("settings.pref");
+
+    // Any rewrite would drop the bytes after the tree.
+    const auto original = streamOf (rootWith (savedState())) + textBytes ("trailer");
+    settings.replaceWithData (original.getData(), original.getSize());
+
+    {
+        Preferences preferences (settings);
+        EXPECT_TRUE (preferences.tree.isEquivalentTo (rootWith (savedState())));
+    }
+
+    EXPECT_EQ (bytesOf (settings), original);
+
+    Preferences preferences (settings);
+    preferences.tree.setProperty ("touched", true, nullptr);
+    EXPECT_EQ (bytesOf (settings), streamOf (preferences.tree));
+}
+
+TEST (Preferences, DeepChangeIsWrittenAndReadBackUnchanged)
+{
+    const TempFolder temp;
+    const auto settings = temp.get().getChildFile ("settings.pref");
+
+    Preferences first (settings);
+    first.tree.appendChild (savedState(), nullptr);
+    first.getChildWithName ("OXAL_2").getChild (1).setProperty ("value", 3.25, nullptr);
+
+    const Preferences second (settings);
+
+    EXPECT_TRUE (second.tree.isEquivalentTo (first.tree));
+    const auto state = second.getChildWithName ("OXAL_2");
+    ASSERT_TRUE (state.isValid());
+    EXPECT_EQ (state.getChild (1)["value"], juce::var (3.25));
+    EXPECT_TRUE (state["scale_fac_id"].isDouble());
+    EXPECT_TRUE (state["adv_panel"].isBool());
+    EXPECT_TRUE (state["count"].isInt());
+    EXPECT_EQ (state.getChild (0)["id"].toString(), "gainId");
+    EXPECT_TRUE (state.getChild (2).hasType ("Curr_Preset"));
+    EXPECT_FALSE (second.getChildWithName ("missing").isValid());
+}
+
+TEST (Preferences, FolderAtTheSettingsPathIsLeftAlone)
+{
+    const TempFolder temp;
+    const auto settings = temp.get().getChildFile ("settings.pref");
+    settings.createDirectory();
+
+    Preferences preferences (settings);
+    preferences.tree.appendChild (savedState(), nullptr);
+
+    EXPECT_TRUE (settings.isDirectory());
+    EXPECT_EQ (preferences.tree.getNumChildren(), 1);
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "PresetManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+/** A fresh folder under the system's temporary folder, removed again afterwards. */
+class TempFolder
+{
+public:
+    TempFolder();
+    ~TempFolder();
+
+    juce::File get() const { return folder; }
+
+private:
+    juce::File folder;
+
+    JUCE_DECLARE_NON_COPYABLE (TempFolder)
+};
+
+/** Writes the text into the file, creating missing folders. */
+juce::File writeFile (const juce::File& file, const juce::String& content);
+
+/** Runs every job posted to the message thread before this call. */
+void runPostedJobs();
+
+/** Stands in for the plug-in's processor: a state tree of type "OXAL_2" with two
+    parameters, a preset loader, and the preset-save rule for the tweak-panel flag. */
+class TestProcessor : public juce::AudioProcessor
+{
+public:
+    TestProcessor();
+
+    const juce::String getName() const override { return "OXAL preset test"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void applyPresetData (const void* data, int sizeInBytes);
+
+    float getValue (const juce::String& parameterId) const;
+    void setValue (const juce::String& parameterId, float value);
+
+    juce::AudioProcessorValueTreeState state;
+    PresetManager* presets = nullptr;
+    int presetLoads = 0;
+};
+
+class RecordingListener : public PresetManager::PresetManagerListener
+{
+public:
+    void currentPresetChanged (const PresetRecord& preset) override;
+    void presetListChanged() override;
+
+    std::vector<PresetRecord> currentChanges;
+    int listChanges = 0;
+
+    /** Shared by several listeners to record who was called in which order. */
+    std::vector<const RecordingListener*>* callOrder = nullptr;
+};
+
+/** A preset root in a fresh temporary folder, a processor and, once made, its preset model. */
+class PresetFolderTest : public ::testing::Test
+{
+protected:
+    void TearDown() override;
+
+    juce::File root() const { return temp.get().getChildFile ("presets"); }
+    juce::File addPreset (const juce::String& relativePath, const juce::String& content = "x");
+    PresetManager& makeManager();
+
+    /** The names of a category's records, in the order the model gives them. */
+    juce::StringArray namesIn (const juce::Identifier& category) const;
+
+    TempFolder temp;
+    juce::TimeSliceThread scanner{"Preset Scanner Thread"};
+    TestProcessor processor;
+    std::unique_ptr<PresetManager> manager;
+};
