@@ -14,7 +14,9 @@
 class PresetManager : public juce::ValueTree::Listener, public juce::TimeSliceClient
 {
 public:
-    /** Deliberately without a virtual destructor: the model never owns its listeners. */
+    /** Deliberately without a virtual destructor: the model never owns its listeners.
+        currentPresetChanged arrives on whichever thread changed the state (the host's, when
+        it restores one); presetListChanged always arrives on the message thread. */
     class PresetManagerListener
     {
     public:

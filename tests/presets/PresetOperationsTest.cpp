@@ -17,11 +17,10 @@ juce::String parameterValueIn (const juce::XmlElement& state, const juce::String
     return {};
 }
 
+// Hidden entries count too, so a left-over helper file shows.
 int filesIn (const juce::File& folder)
 {
-    return folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories |
-                                         juce::File::ignoreHiddenFiles) +
-           folder.getNumberOfChildFiles (juce::File::findFiles, ".*");
+    return folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories);
 }
 } // namespace
 
