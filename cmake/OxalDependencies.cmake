@@ -5,7 +5,8 @@ pkg_check_modules(OXAL_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
     flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib freetype2 fontconfig)
 
 # Compile options for the plug-in's own sources (never for framework code).
-set(OXAL_WARNING_FLAGS -Wall -Wextra -Werror)
+# GCC 12 reports a false dangling pointer inside the framework's ListenerList iteration.
+set(OXAL_WARNING_FLAGS -Wall -Wextra -Werror $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)
 
 # Framework settings shared by every target that compiles JUCE modules.
 set(OXAL_JUCE_DEFINITIONS
@@ -13,8 +14,7 @@ set(OXAL_JUCE_DEFINITIONS
     JUCE_USE_CURL=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
-    JUCE_STRICT_REFCOUNTEDPOINTER=1
-    JUCE_MODAL_LOOPS_PERMITTED=0)
+    JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
 # Marks files as ours: warnings on, warnings are errors.
 function(oxal_own_sources)

@@ -40,6 +40,10 @@ juce::File TemplateEffectAudioProcessor::getPresetFolder() const
 
 void TemplateEffectAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // The framework copies parameter values into the tree on a timer; flush them now
+    // so the saved state holds the latest moves.
+    parameterManager.valueTreeState->copyState();
+
     auto state = parameterManager.valueTreeState->state;
     const bool panelOpen = state.getProperty (advPanelId, false);
 

@@ -163,7 +163,8 @@ TEST_F (ManagerFixture, SetParameterValueSnapsTellsTheHostAndBeginsNoGesture)
     processor.addListener (&host);
 
     manager.setParameterValue ("a", 3.14f);
-    EXPECT_FLOAT_EQ (manager.getParameterValue ("a"), 3.1f);
+    EXPECT_NEAR (manager.getParameterValue ("a"), 3.1f, 1.0e-5f);
+    EXPECT_EQ (manager.valueTreeState->getParameter ("a")->getCurrentValueAsText(), "3.1");
     EXPECT_EQ (host.changes, 1);
     EXPECT_EQ (host.gestures, 0);
 

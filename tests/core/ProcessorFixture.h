@@ -9,6 +9,9 @@ struct ProcessorFixture : ::testing::Test
 {
     std::unique_ptr<TemplateEffectAudioProcessor> processor = std::make_unique<TemplateEffectAudioProcessor>();
 
+    // Buses start disabled; every host enables them before it plays.
+    ProcessorFixture() { processor->enableAllBuses(); }
+
     juce::RangedAudioParameter& param (const juce::String& id)
     {
         auto* p = processor->parameterManager.valueTreeState->getParameter (id);

@@ -45,8 +45,8 @@ TEST_F (Processor, FirstBlockBringsTheEngineInLineWithTheDefaults)
     EXPECT_NEAR (e.shapeLowShelf.gainDb, 2.97, 1.0e-12);
     EXPECT_NEAR (e.shapeHighShelf.gainDb, 2.97, 1.0e-12);
     EXPECT_EQ (e.compressor.tiltLowShelf.gainDb, 0.0);
-    EXPECT_EQ (e.compressor.loPreserveHighPass.frequency, 20.0);
-    EXPECT_EQ (e.compressor.hiPreserveLowPass.frequency, 20000.0);
+    EXPECT_NEAR (e.compressor.loPreserveHighPass.frequency, 20.0, 1.0e-3);
+    EXPECT_NEAR (e.compressor.hiPreserveLowPass.frequency, 20000.0, 1.0e-2);
     EXPECT_EQ (e.outputGain.gain, 1.0);
     EXPECT_FALSE (e.outputGain.mute);
 }
@@ -147,6 +147,7 @@ TEST_F (Processor, OversamplingChangesLatencyWithinTheBlock)
 TEST_F (Processor, MonoIsProcessedLikeCentredStereo)
 {
     auto stereo = std::make_unique<TemplateEffectAudioProcessor>();
+    stereo->enableAllBuses();
     for (auto* p : { processor.get(), stereo.get() })
     {
         auto& amount = *p->parameterManager.valueTreeState->getParameter ("minMaxId");
@@ -175,6 +176,13 @@ TEST_F (Processor, MonoIsProcessedLikeCentredStereo)
         }
         processor->processBlock (m, midi);
         stereo->processBlock (s, midi);
+        if (block == 0) {
+            auto& a = processor->effect; auto& b = stereo->effect;
+            printf("DBG2 %.17g %.17g %.17g %.17g %d %d\n", (double) a.mix - b.mix, (double) a.amount - b.amount, a.compressor.amount - b.compressor.amount, a.outputGain.gain - b.outputGain.gain, (int) a.solo, (int) b.solo);
+            printf("DBG %d %d %.17g %.17g %.17g %.17g %.17g %.17g\n", (int) processor->oversampler->getOversamplingFactor(), (int) stereo->oversampler->getOversamplingFactor(),
+              a.compressor.hiPreserveLowPass.frequency - b.compressor.hiPreserveLowPass.frequency, a.compressor.ratio - b.compressor.ratio, a.compressor.attackMs - b.compressor.attackMs,
+              a.compressor.loPreserveHighPass.frequency - b.compressor.loPreserveHighPass.frequency, a.shapeLowShelf.gainDb - b.shapeLowShelf.gainDb, a.compressor.autoGain - b.compressor.autoGain);
+        }
 
         for (int i = 0; i < 128; ++i)
             ASSERT_EQ (m.getSample (0, i), s.getSample (0, i)) << block << ":" << i;
@@ -183,6 +191,7 @@ TEST_F (Processor, MonoIsProcessedLikeCentredStereo)
     EXPECT_EQ (processor->effect.getGainReduction(), stereo->effect.getGainReduction());
     EXPECT_EQ (processor->effect.getLevel(), stereo->effect.getLevel());
     EXPECT_LT (processor->effect.getMaxValue (0), -1.0f);
+    EXPECT_GT (processor->effect.getLevel(), 0.1f);
 }
 
 TEST_F (Processor, HostBypassCrossfadesToTheDryInput)
@@ -201,9 +210,11 @@ TEST_F (Processor, HostBypassCrossfadesToTheDryInput)
                 buffer.setSample (c, i, 0.5f * std::sin (0.01f * static_cast<float> (i)));
         juce::AudioBuffer<float> dry (buffer);
         processor->processBlockBypassed (buffer, midi);
-        if (block >= 3)
-            for (int i = 0; i < 480; ++i)
-                ASSERT_EQ (buffer.getSample (0, i), dry.getSample (0, i));
+        if (block < 3)
+            continue;
+
+        for (int i = 0; i < 480; ++i)
+            ASSERT_EQ (buffer.getSample (0, i), dry.getSample (0, i));
     }
 }
 

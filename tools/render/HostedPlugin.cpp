@@ -20,7 +20,7 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& pluginFile, d
     if (instance == nullptr)
         return nullptr;
 
-    const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    const auto set = juce::AudioChannelSet::canonicalChannelSet (numChannels);
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (set);
     layout.outputBuses.add (set);

@@ -1,0 +1,201 @@
+#include "HostFixture.h"
+#include "ParameterCases.h"
+#include "TemplateEffectAudioProcessor.h"
+
+#include <cmath>
+
+using namespace ParameterCases;
+
+namespace
+{
+void fillTestSignal (juce::AudioBuffer<float>& buffer, int offset)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const auto n = static_cast<float> (offset + i);
+            const float burst = (static_cast<int> (n) / 2400) % 2 == 0 ? 0.9f : 0.05f;
+            buffer.setSample (c, i, burst * std::sin (0.031f * n * static_cast<float> (c + 1)));
+        }
+}
+
+float peak (const juce::AudioBuffer<float>& buffer)
+{
+    float p = 0.0f;
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        p = juce::jmax (p, buffer.getMagnitude (c, 0, buffer.getNumSamples()));
+    return p;
+}
+} // namespace
+
+using HostedPlugin_ = HostFixture;
+
+TEST_F (HostedPlugin_, IdentityAndParametersAsAHostSeesThem)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, pluginFile().getFullPathName());
+    ASSERT_EQ (types.size(), 1);
+    EXPECT_EQ (types[0]->name, "OXAL-2");
+    EXPECT_EQ (types[0]->manufacturerName, "MOLT Audio");
+    EXPECT_EQ (types[0]->version, "1.0.1");
+    EXPECT_TRUE (types[0]->category.contains ("Dynamics"));
+    EXPECT_FALSE (types[0]->isInstrument);
+
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+    EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
+
+    const auto& parameters = plugin->getParameters();
+    ASSERT_EQ (parameters.size(), static_cast<int> (std::size (hostTable)));
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        const auto& expected = hostTable[i];
+        EXPECT_EQ (parameters[i]->getName (100), expected.name);
+        EXPECT_EQ (parameters[i]->getLabel(), expected.label);
+        EXPECT_NEAR (parameters[i]->getDefaultValue(), expected.defaultNormalised, 1.0e-4f) << expected.id;
+        EXPECT_EQ (&param (*plugin, expected.id), parameters[i]);
+    }
+
+    ASSERT_NE (plugin->getBypassParameter(), nullptr);
+    EXPECT_EQ (plugin->getBypassParameter()->getName (100), "Host Bypass");
+}
+
+TEST_F (HostedPlugin_, TextsTravelBothWaysThroughTheHost)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    // The in-process parameters give the normalised positions of unnormalised values.
+    TemplateEffectAudioProcessor reference;
+    auto& state = *reference.parameterManager.valueTreeState;
+
+    for (const auto& c : textCases)
+    {
+        auto& local = *state.getParameter (c.id);
+        const float normalised = c.normalised ? c.value : local.convertTo0to1 (c.value);
+        const auto hostText = param (*plugin, c.id).getText (normalised, 100);
+        EXPECT_EQ (hostText, local.getText (normalised, 100)) << c.id << " " << c.value;
+        if (c.normalised)
+        {
+            EXPECT_EQ (hostText, c.text) << c.id << " " << c.value;
+        }
+    }
+
+    for (const auto& c : parseCases)
+    {
+        const float normalised = param (*plugin, c.id).getValueForText (c.text);
+        EXPECT_NEAR (state.getParameter (c.id)->convertFrom0to1 (normalised), c.value, 1.0e-3f)
+            << c.id << " '" << c.text << "'";
+    }
+}
+
+TEST_F (HostedPlugin_, LatencyFollowsTheOversamplingFactor)
+{
+    auto plugin = load (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    const auto latencyAfterBlock = [&] {
+        buffer.clear();
+        plugin->processBlock (buffer, midi);
+        pumpMessages();
+        return plugin->getLatencySamples();
+    };
+
+    EXPECT_EQ (latencyAfterBlock(), 0);
+
+    auto& oversampling = param (*plugin, "oversampleId");
+    oversampling.setValueNotifyingHost (0.5f);
+    const int latency2x = latencyAfterBlock();
+    oversampling.setValueNotifyingHost (1.0f);
+    const int latency4x = latencyAfterBlock();
+    oversampling.setValueNotifyingHost (0.0f);
+    const int latency1x = latencyAfterBlock();
+
+    EXPECT_GT (latency2x, 0);
+    EXPECT_GT (latency4x, latency2x);
+    EXPECT_EQ (latency1x, 0);
+}
+
+TEST_F (HostedPlugin_, StereoAndMonoLayoutsProcessAudio)
+{
+    for (int channels : { 2, 1 })
+    {
+        auto plugin = load (44100.0, 256, channels);
+        ASSERT_NE (plugin, nullptr);
+        EXPECT_EQ (plugin->getTotalNumOutputChannels(), channels);
+
+        param (*plugin, "minMaxId").setValueNotifyingHost (1.0f);
+        juce::MidiBuffer midi;
+        float inPeak = 0.0f, outPeak = 0.0f;
+        for (int block = 0; block < 40; ++block)
+        {
+            juce::AudioBuffer<float> buffer (channels, 256);
+            fillTestSignal (buffer, block * 256);
+            inPeak = juce::jmax (inPeak, peak (buffer));
+            plugin->processBlock (buffer, midi);
+            outPeak = juce::jmax (outPeak, peak (buffer));
+        }
+        EXPECT_GT (outPeak, 0.01f) << channels;
+        EXPECT_TRUE (std::isfinite (outPeak)) << channels;
+    }
+
+    // Any other layout is refused: the plug-in stays stereo.
+    juce::String error;
+    auto surround = HostedPlugin::load (pluginFile(), 48000.0, 512, 6, error);
+    EXPECT_TRUE (surround == nullptr || surround->getTotalNumOutputChannels() == 2);
+}
+
+TEST_F (HostedPlugin_, OutputEqualsTheInProcessProcessor)
+{
+    struct Setting
+    {
+        const char* id;
+        float normalised;
+    };
+    const std::vector<std::vector<Setting>> settings {
+        {},
+        { { "minMaxId", 0.9f }, { "ratioId", 0.2f }, { "harmonicId", 0.7f }, { "transientBoostId", 0.5f },
+          { "tiltId", 0.8f }, { "outputId", 0.8f } },
+        { { "oversampleId", 0.5f }, { "minMaxId", 0.7f }, { "dryWetId", 0.8f }, { "curveId", 1.0f } },
+        { { "oversampleId", 1.0f }, { "minMaxId", 0.8f }, { "attackId", 0.0f }, { "releaseId", 1.0f },
+          { "loPreserveId", 0.6f }, { "hiPreserveId", 0.3f } },
+    };
+
+    for (const auto& setting : settings)
+    {
+        auto plugin = load (48000.0, 256);
+        ASSERT_NE (plugin, nullptr);
+        TemplateEffectAudioProcessor reference;
+        reference.enableAllBuses();
+        reference.setRateAndBufferSizeDetails (48000.0, 256);
+        reference.prepareToPlay (48000.0, 256);
+
+        for (const auto& s : setting)
+        {
+            param (*plugin, s.id).setValueNotifyingHost (s.normalised);
+            reference.parameterManager.valueTreeState->getParameter (s.id)->setValueNotifyingHost (s.normalised);
+        }
+
+        juce::MidiBuffer midi;
+        double maxDifference = 0.0;
+        for (int block = 0; block < 60; ++block)
+        {
+            juce::AudioBuffer<float> hosted (2, 256);
+            fillTestSignal (hosted, block * 256);
+            juce::AudioBuffer<float> local (hosted);
+            plugin->processBlock (hosted, midi);
+            reference.processBlock (local, midi);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    maxDifference = std::max (maxDifference, std::abs (static_cast<double> (hosted.getSample (c, i))
+                                                                       - local.getSample (c, i)));
+        }
+        EXPECT_EQ (maxDifference, 0.0) << "setting #" << (&setting - settings.data());
+    }
+}
