@@ -1,0 +1,87 @@
+// Cost of one host block through the whole processor: 48 kHz stereo, 512 samples.
+
+#include "TemplateEffectAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+void setNormalised (TemplateEffectAudioProcessor& p, const char* id, float value)
+{
+    p.parameterManager.valueTreeState->getParameter (id)->setValueNotifyingHost (value);
+}
+
+void processBlock (benchmark::State& state)
+{
+    const int factorExponent = static_cast<int> (state.range (0));
+    const bool heavy = state.range (1) != 0;
+
+    TemplateEffectAudioProcessor processor;
+    processor.enableAllBuses();
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+    setNormalised (processor, "oversampleId", static_cast<float> (factorExponent) * 0.5f);
+    if (heavy)
+    {
+        setNormalised (processor, "minMaxId", 1.0f);
+        setNormalised (processor, "ratioId", 0.0f);
+        setNormalised (processor, "harmonicId", 1.0f);
+        setNormalised (processor, "transientBoostId", 1.0f);
+        setNormalised (processor, "dryWetId", 1.0f);
+    }
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::Random random (1);
+    juce::MidiBuffer midi;
+    int block = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (c, i, (random.nextFloat() * 2.0f - 1.0f) * ((block % 8) == 0 ? 0.9f : 0.1f));
+        ++block;
+        state.ResumeTiming();
+
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    const double seconds = static_cast<double> (blockSize) / sampleRate;
+    state.counters["ns_per_sample"] = benchmark::Counter (
+        static_cast<double> (state.iterations()) * blockSize,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_factor"] = benchmark::Counter (
+        static_cast<double> (state.iterations()) * seconds, benchmark::Counter::kIsRate);
+}
+} // namespace
+
+BENCHMARK (processBlock)
+    ->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } })
+    ->ArgNames ({ "factorExp", "heavy" })
+    ->Unit (benchmark::kMicrosecond);
+
+int main (int argc, char** argv)
+{
+    // Instances write settings and presets: keep them out of the user's folder.
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("oxal-bench-home", "");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    int result = 0;
+    {
+        const juce::ScopedJuceInitialiser_GUI framework;
+        benchmark::Initialize (&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+    home.deleteRecursively();
+    return result;
+}
