@@ -1,10 +1,10 @@
 // Cost of one host block through the whole processor: 48 kHz stereo, 512 samples.
 
 #include "TemplateEffectAudioProcessor.h"
+#include "TestFolders.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 
 namespace
 {
@@ -70,10 +70,7 @@ BENCHMARK (processBlock)
 int main (int argc, char** argv)
 {
     // Instances write settings and presets: keep them out of the user's folder.
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("oxal-bench-home", "");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto home = TestFolders::useFreshHome ("oxal-bench-home");
 
     int result = 0;
     {

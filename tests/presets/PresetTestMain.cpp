@@ -1,11 +1,7 @@
-#include <juce_events/juce_events.h>
-
-#include <gtest/gtest.h>
+#include "TestMain.h"
 
 int main (int argc, char** argv)
 {
     // The preset model posts jobs to the message thread; this thread is it.
-    const juce::ScopedJuceInitialiser_GUI framework;
-    ::testing::InitGoogleTest (&argc, argv);
-    return RUN_ALL_TESTS();
+    return runTestsInFreshHome (argc, argv, "oxal-preset-test-home");
 }

@@ -1,10 +1,10 @@
 #include "PresetTestSupport.h"
 
+#include "TestFolders.h"
+
 TempFolder::TempFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("oxal-preset-test", ""))
+    : folder (TestFolders::createUnique ("oxal-preset-test"))
 {
-    folder.createDirectory();
 }
 
 TempFolder::~TempFolder()
