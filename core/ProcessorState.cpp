@@ -10,23 +10,55 @@ const juce::Identifier advPanelId ("adv_panel");
 const juce::Identifier scaleFactorId ("scale_fac_id");
 constexpr float defaultEditorScale = 0.93f;
 
+// The framework's state block reader, with one more check: the framework's XML parser
+// reads past the end of text that is not valid UTF-8, so such bytes are refused here.
+std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return nullptr;
+
+    const auto* bytes = static_cast<const char*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != 0x21324356)
+        return nullptr;
+
+    const auto declaredLength = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
+    if (declaredLength <= 0)
+        return nullptr;
+
+    const int length = juce::jmin (sizeInBytes - 8, declaredLength);
+    if (! juce::CharPointer_UTF8::isValidString (bytes + 8, length))
+        return nullptr;
+
+    return juce::parseXML (juce::String::fromUTF8 (bytes + 8, length));
+}
+
 bool isOurState (const juce::XmlElement* xml, const juce::String& stateType)
 {
     return xml != nullptr && xml->getTagName().equalsIgnoreCase (stateType);
 }
 
-// A parameter whose stored value is not a finite number keeps its current value:
-// without its child the framework leaves it alone, where a NaN would reach the DSP.
-juce::ValueTree withoutNonFiniteValues (juce::ValueTree tree)
+// Every parameter gets a finite stored value: one the incoming tree lacks, or holds
+// as something other than a finite number, keeps its current value. Left alone, the
+// framework would reset a missing one to its default and pass a NaN on to the DSP.
+juce::ValueTree withCurrentValuesFilledIn (juce::ValueTree tree, const ParameterManager& manager)
 {
-    static const juce::Identifier valueId ("value");
+    static const juce::Identifier paramType ("PARAM"), idKey ("id"), valueKey ("value");
 
-    for (int i = tree.getNumChildren(); --i >= 0;)
+    for (const auto& entry : manager.specs)
     {
-        const auto child = tree.getChild (i);
-        if (child.hasProperty (valueId)
-            && ! std::isfinite (static_cast<float> (child.getProperty (valueId))))
-            tree.removeChild (i, nullptr);
+        auto child = tree.getChildWithProperty (idKey, entry.first);
+        const bool usable = child.isValid() && child.hasType (paramType) && child.hasProperty (valueKey)
+                            && std::isfinite (static_cast<float> (child.getProperty (valueKey)));
+        if (usable)
+            continue;
+
+        if (! child.isValid() || ! child.hasType (paramType))
+        {
+            child = juce::ValueTree (paramType);
+            child.setProperty (idKey, entry.first, nullptr);
+            tree.appendChild (child, nullptr);
+        }
+        child.setProperty (valueKey, manager.getParameterValue (entry.first), nullptr);
     }
 
     return tree;
@@ -60,10 +92,10 @@ void TemplateEffectAudioProcessor::getStateInformation (juce::MemoryBlock& destD
 
 void TemplateEffectAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readStateXml (data, sizeInBytes);
     if (isOurState (xml.get(), stateType))
         parameterManager.valueTreeState->replaceState (
-            withoutNonFiniteValues (juce::ValueTree::fromXml (*xml)));
+            withCurrentValuesFilledIn (juce::ValueTree::fromXml (*xml), parameterManager));
 }
 
 void TemplateEffectAudioProcessor::applyPresetData (const void* data, int sizeInBytes)
@@ -73,10 +105,10 @@ void TemplateEffectAudioProcessor::applyPresetData (const void* data, int sizeIn
     const bool helpOn = state.getProperty (juce::Identifier (helpPropertyId), false);
     const float oversampling = parameterManager.getParameterValue (oversampleSpec.id);
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readStateXml (data, sizeInBytes);
     if (isOurState (xml.get(), stateType))
         parameterManager.valueTreeState->replaceState (
-            withoutNonFiniteValues (juce::ValueTree::fromXml (*xml)));
+            withCurrentValuesFilledIn (juce::ValueTree::fromXml (*xml), parameterManager));
 
     // A preset never changes the editor's scale, the tooltips or the oversampling.
     parameterManager.setParameterValue (oversampleSpec.id, oversampling);
@@ -97,7 +129,8 @@ void TemplateEffectAudioProcessor::loadDefaultState()
         return;
 
     auto& state = parameterManager.valueTreeState->state;
-    state.copyPropertiesAndChildrenFrom (withoutNonFiniteValues (savedDefault.createCopy()), nullptr);
+    state.copyPropertiesAndChildrenFrom (
+        withCurrentValuesFilledIn (savedDefault.createCopy(), parameterManager), nullptr);
     state.setProperty (scaleFactorId, static_cast<double> (defaultEditorScale), nullptr);
 }
 
@@ -110,5 +143,6 @@ void TemplateEffectAudioProcessor::saveDefaultState()
     }
 
     preferences.tree.removeChild (savedDefault, nullptr);
-    preferences.tree.appendChild (parameterManager.valueTreeState->state.createCopy(), nullptr);
+    // copyState flushes the latest parameter values into the copy.
+    preferences.tree.appendChild (parameterManager.valueTreeState->copyState(), nullptr);
 }

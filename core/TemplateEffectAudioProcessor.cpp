@@ -28,7 +28,7 @@ TemplateEffectAudioProcessor::TemplateEffectAudioProcessor()
     if (savedDefault.isValid())
         loadDefaultState();
     else
-        preferences.tree.appendChild (parameterManager.valueTreeState->state.createCopy(), nullptr);
+        preferences.tree.appendChild (parameterManager.valueTreeState->copyState(), nullptr);
 
     rebuildOversampler (1);
 

@@ -12,7 +12,7 @@ packages=(
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
     libgl-dev libasound2-dev
     xvfb xauth
-    clang
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -199,3 +199,42 @@ TEST_F (HostedPlugin_, OutputEqualsTheInProcessProcessor)
         EXPECT_EQ (maxDifference, 0.0) << "setting #" << (&setting - settings.data());
     }
 }
+
+TEST_F (HostedPlugin_, StateRoundTripsThroughTheHost)
+{
+    auto source = load();
+    ASSERT_NE (source, nullptr);
+    const std::pair<const char*, float> settings[] = {
+        { "minMaxId", 0.8f }, { "ratioId", 0.25f }, { "oversampleId", 0.5f }, { "tiltId", 0.9f },
+        { "outputId", 0.3f }, { "soloID", 1.0f }, { "bypass", 1.0f },
+    };
+    for (const auto& [id, v] : settings)
+        param (*source, id).setValueNotifyingHost (v);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    source->processBlock (buffer, midi);
+    pumpMessages();
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+
+    auto restored = load();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    pumpMessages();
+
+    for (const auto& entry : hostTable)
+        EXPECT_NEAR (param (*restored, entry.id).getValue(), param (*source, entry.id).getValue(), 1.0e-6f)
+            << entry.id;
+
+    // Bytes that are not a state of this plug-in change nothing and crash nothing.
+    juce::MemoryBlock garbage;
+    juce::Random random (5);
+    for (int i = 0; i < 300; ++i)
+        garbage.append ("\xff\x00\x13VC2!<x>", static_cast<size_t> (random.nextInt (9) + 1));
+    restored->setStateInformation (garbage.getData(), static_cast<int> (garbage.getSize()));
+    pumpMessages();
+    EXPECT_NEAR (param (*restored, "minMaxId").getValue(), 0.8f, 1.0e-6f);
+}

@@ -1,0 +1,313 @@
+#include "TemplateEffectAudioProcessor.h"
+#include "TestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+const juce::Identifier advPanel ("adv_panel"), scale ("scale_fac_id"), help ("helpID");
+
+/** Each test starts on a machine without settings or presets. */
+struct State : ::testing::Test
+{
+    juce::File home = TestFolders::useFreshHome ("oxal-state-test");
+
+    ~State() override { home.deleteRecursively(); }
+
+    static std::unique_ptr<TemplateEffectAudioProcessor> makeProcessor()
+    {
+        auto p = std::make_unique<TemplateEffectAudioProcessor>();
+        p->enableAllBuses();
+        return p;
+    }
+
+    juce::File settingsFile() const
+    {
+        return home.getChildFile (".config/MOLT Audio/settings/OXAL-2/settings.pref");
+    }
+
+    juce::ValueTree readSettings() const
+    {
+        juce::FileInputStream in (settingsFile());
+        return in.openedOk() ? juce::ValueTree::readFromStream (in) : juce::ValueTree();
+    }
+
+    static juce::ValueTree& tree (TemplateEffectAudioProcessor& p)
+    {
+        return p.parameterManager.valueTreeState->state;
+    }
+
+    static void setNormalised (TemplateEffectAudioProcessor& p, const char* id, float v)
+    {
+        p.parameterManager.valueTreeState->getParameter (id)->setValueNotifyingHost (v);
+    }
+
+    static float value (TemplateEffectAudioProcessor& p, const char* id)
+    {
+        return p.parameterManager.getParameterValue (id);
+    }
+
+    static juce::MemoryBlock stateOf (TemplateEffectAudioProcessor& p)
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return block;
+    }
+
+    static juce::MemoryBlock blockFromXml (const juce::String& xml)
+    {
+        juce::MemoryBlock block;
+        if (auto element = juce::parseXML (xml))
+            juce::AudioProcessor::copyXmlToBinary (*element, block);
+        return block;
+    }
+
+    /** The whole state as text, for before/after comparisons. */
+    static juce::String snapshot (TemplateEffectAudioProcessor& p)
+    {
+        return p.parameterManager.valueTreeState->copyState().toXmlString();
+    }
+};
+
+void putUint32 (juce::MemoryBlock& block, size_t offset, juce::uint32 v)
+{
+    for (size_t i = 0; i < 4; ++i)
+        block[offset + i] = static_cast<char> ((v >> (8 * i)) & 0xff);
+}
+} // namespace
+
+TEST_F (State, HostStateRoundTripsInTheFrameworksBlockFormat)
+{
+    auto a = makeProcessor();
+    setNormalised (*a, "minMaxId", 0.83f);
+    setNormalised (*a, "oversampleId", 1.0f);
+    setNormalised (*a, "tiltId", 0.1f);
+    tree (*a).setProperty (advPanel, true, nullptr);
+    tree (*a).setProperty (scale, 1.25, nullptr);
+    tree (*a).setProperty (help, true, nullptr);
+
+    const auto block = stateOf (*a);
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (block.getData()), 4), "VC2!");
+    const auto length = juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + 4);
+    EXPECT_EQ (length, block.getSize() - 9);
+    EXPECT_EQ (block[block.getSize() - 1], 0);
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, static_cast<int> (length));
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <OXAL_2 "));
+    EXPECT_FALSE (text.containsChar ('\n'));
+
+    auto b = makeProcessor();
+    b->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    for (const char* id : { "minMaxId", "oversampleId", "tiltId", "ratioId" })
+        EXPECT_FLOAT_EQ (value (*b, id), value (*a, id)) << id;
+    EXPECT_TRUE (static_cast<bool> (tree (*b)[advPanel]));
+    EXPECT_DOUBLE_EQ (static_cast<double> (tree (*b)[scale]), 1.25);
+    EXPECT_TRUE (static_cast<bool> (tree (*b)[help]));
+
+    // A restored state without the editor properties removes them.
+    auto c = makeProcessor();
+    c->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    const auto bare = blockFromXml ("<oxal_2><PARAM id=\"minMaxId\" value=\"10\"/></oxal_2>");
+    c->setStateInformation (bare.getData(), static_cast<int> (bare.getSize()));
+    EXPECT_FLOAT_EQ (value (*c, "minMaxId"), 10.0f);
+    EXPECT_FALSE (tree (*c).hasProperty (scale));
+    EXPECT_FALSE (tree (*c).hasProperty (advPanel));
+    EXPECT_FLOAT_EQ (value (*c, "tiltId"), value (*a, "tiltId"));
+}
+
+TEST_F (State, RejectedBytesChangeNothing)
+{
+    auto p = makeProcessor();
+    setNormalised (*p, "minMaxId", 0.3f);
+    tree (*p).setProperty (scale, 1.1f, nullptr);
+    tree (*p).setProperty (help, true, nullptr);
+    const auto before = snapshot (*p);
+
+    const auto good = blockFromXml ("<OXAL_2><PARAM id=\"minMaxId\" value=\"90\"/></OXAL_2>");
+    auto wrongMagic = good;
+    wrongMagic[0] = 'X';
+    auto zeroLength = good;
+    putUint32 (zeroLength, 4, 0);
+    auto negativeLength = good;
+    putUint32 (negativeLength, 4, 0x80000000u);
+    auto hugeLength = good;
+    putUint32 (hugeLength, 4, 0x7fffffffu);
+    juce::MemoryBlock notXml;
+    notXml.append ("VC2!\x05\0\0\0hello\0", 14);
+    const auto otherRoot = blockFromXml ("<OXAL_3><PARAM id=\"minMaxId\" value=\"90\"/></OXAL_3>");
+    juce::MemoryBlock short8 (good.getData(), 8);
+
+    const juce::MemoryBlock* rejected[] = { &wrongMagic, &zeroLength, &negativeLength, &notXml, &otherRoot, &short8 };
+    for (size_t i = 0; i < std::size (rejected); ++i)
+    {
+        p->setStateInformation (rejected[i]->getData(), static_cast<int> (rejected[i]->getSize()));
+        p->applyPresetData (rejected[i]->getData(), static_cast<int> (rejected[i]->getSize()));
+        EXPECT_EQ (snapshot (*p), before) << "case " << i;
+    }
+    p->setStateInformation (nullptr, 0);
+    EXPECT_EQ (snapshot (*p), before);
+
+    // A length field past the end reads up to the end.
+    p->setStateInformation (hugeLength.getData(), static_cast<int> (hugeLength.getSize()));
+    EXPECT_FLOAT_EQ (value (*p, "minMaxId"), 90.0f);
+}
+
+TEST_F (State, NonFiniteValuesKeepTheParameterAndNeverReachTheEngine)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (48000.0, 64);
+    setNormalised (*p, "outputId", 0.75f);
+    const float outputBefore = value (*p, "outputId");
+
+    for (const char* bad : { "nan", "inf", "-inf", "1e999" })
+    {
+        const auto block = blockFromXml (juce::String ("<OXAL_2><PARAM id=\"outputId\" value=\"") + bad
+                                         + "\"/><PARAM id=\"minMaxId\" value=\"" + bad + "\"/></OXAL_2>");
+        p->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        p->applyPresetData (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_FLOAT_EQ (value (*p, "outputId"), outputBefore) << bad;
+
+        juce::AudioBuffer<float> buffer (2, 64);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        p->processBlock (buffer, midi);
+        EXPECT_TRUE (std::isfinite (p->effect.outputGain.gain)) << bad;
+        EXPECT_TRUE (std::isfinite (static_cast<double> (p->effect.amount))) << bad;
+    }
+}
+
+TEST_F (State, PresetsKeepScaleTooltipsAndOversamplingHostStateTakesThem)
+{
+    auto source = makeProcessor();
+    setNormalised (*source, "ratioId", 0.9f);
+    setNormalised (*source, "oversampleId", 1.0f);
+    tree (*source).setProperty (scale, 1.5, nullptr);
+    tree (*source).setProperty (help, true, nullptr);
+    const auto block = stateOf (*source);
+
+    auto target = makeProcessor();
+    setNormalised (*target, "oversampleId", 0.5f);
+    tree (*target).setProperty (scale, 0.8f, nullptr);
+    tree (*target).setProperty (help, false, nullptr);
+
+    target->applyPresetData (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_FLOAT_EQ (value (*target, "ratioId"), value (*source, "ratioId"));
+    EXPECT_FLOAT_EQ (value (*target, "oversampleId"), 1.0f);
+    EXPECT_DOUBLE_EQ (static_cast<double> (tree (*target)[scale]), static_cast<double> (0.8f));
+    EXPECT_FALSE (static_cast<bool> (tree (*target)[help]));
+
+    target->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    EXPECT_FLOAT_EQ (value (*target, "oversampleId"), 2.0f);
+    EXPECT_DOUBLE_EQ (static_cast<double> (tree (*target)[scale]), 1.5);
+    EXPECT_TRUE (static_cast<bool> (tree (*target)[help]));
+}
+
+TEST_F (State, PresetFilesSayTheTweakPanelIsClosed)
+{
+    auto p = makeProcessor();
+    auto presetFile = p->getPresetFolder().getChildFile ("User/Open Panel.molt");
+    tree (*p).setProperty (advPanel, true, nullptr);
+
+    p->presetManager->savePreset (presetFile);
+    juce::MemoryBlock saved;
+    ASSERT_TRUE (presetFile.loadFileAsData (saved));
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("adv_panel"), "0");
+    EXPECT_EQ (xml->getChildByName ("Curr_Preset")->getStringAttribute ("Curr_File"), presetFile.getFullPathName());
+    EXPECT_EQ (xml->getChildByName ("Curr_Preset")->getStringAttribute ("Curr_Cat"), "User");
+
+    EXPECT_TRUE (static_cast<bool> (tree (*p)[advPanel]));
+    const auto host = juce::AudioProcessor::getXmlFromBinary (stateOf (*p).getData(), static_cast<int> (stateOf (*p).getSize()));
+    EXPECT_EQ (host->getStringAttribute ("adv_panel"), "1");
+
+    // A tree without the flag gets it, false, after a preset save.
+    tree (*p).removeProperty (advPanel, nullptr);
+    p->presetManager->savePreset (presetFile);
+    EXPECT_TRUE (tree (*p).hasProperty (advPanel));
+    EXPECT_FALSE (static_cast<bool> (tree (*p)[advPanel]));
+}
+
+TEST_F (State, FirstInstanceStoresItsFreshStateSecondAppliesIt)
+{
+    ASSERT_FALSE (settingsFile().exists());
+    {
+        auto first = makeProcessor();
+        const auto settings = readSettings();
+        ASSERT_TRUE (settings.hasType ("preferences"));
+        ASSERT_EQ (settings.getNumChildren(), 1);
+        const auto saved = settings.getChild (0);
+        EXPECT_TRUE (saved.hasType ("OXAL_2"));
+        EXPECT_EQ (saved.getNumProperties(), 0);
+        EXPECT_EQ (saved.getNumChildren(), 17);
+        for (const auto& param : saved)
+        {
+            EXPECT_TRUE (param.hasType ("PARAM"));
+            EXPECT_EQ (param.getNumProperties(), 2);
+            const auto id = param["id"].toString();
+            EXPECT_FLOAT_EQ (static_cast<float> (param["value"]), first->parameterManager.getParamSpec (id).defaultValue) << id;
+        }
+
+        setNormalised (*first, "minMaxId", 0.2f);
+        setNormalised (*first, "dryWetId", 0.9f);
+        first->saveDefaultState();
+        first->saveDefaultState();
+        EXPECT_EQ (readSettings().getNumChildren(), 1);
+    }
+
+    auto second = makeProcessor();
+    EXPECT_FLOAT_EQ (value (*second, "minMaxId"), 20.0f);
+    EXPECT_FLOAT_EQ (value (*second, "dryWetId"), 90.0f);
+    EXPECT_DOUBLE_EQ (static_cast<double> (tree (*second)[scale]), static_cast<double> (0.93f));
+
+    // Reset brings the saved default back after any change.
+    setNormalised (*second, "minMaxId", 1.0f);
+    tree (*second).setProperty (scale, 1.4, nullptr);
+    tree (*second).setProperty (advPanel, true, nullptr);
+    second->loadDefaultState();
+    EXPECT_FLOAT_EQ (value (*second, "minMaxId"), 20.0f);
+    EXPECT_FALSE (tree (*second).hasProperty (advPanel));
+    EXPECT_DOUBLE_EQ (static_cast<double> (tree (*second)[scale]), static_cast<double> (0.93f));
+}
+
+TEST_F (State, InstancesShareTheSettingsFileLastWriterWins)
+{
+    auto a = makeProcessor();
+    auto b = makeProcessor();
+    setNormalised (*a, "ratioId", 0.1f);
+    a->saveDefaultState();
+    setNormalised (*b, "ratioId", 0.7f);
+    b->saveDefaultState();
+
+    auto c = makeProcessor();
+    EXPECT_FLOAT_EQ (value (*c, "ratioId"), value (*b, "ratioId"));
+}
+
+TEST_F (State, PresetsSavedByOneInstanceAreFoundAndLoadedByAnother)
+{
+    auto a = makeProcessor();
+    auto b = makeProcessor();
+    const auto folder = a->getPresetFolder();
+
+    setNormalised (*a, "harmonicId", 0.42f);
+    a->presetManager->savePreset (folder.getChildFile ("User/Alpha.molt"));
+    setNormalised (*a, "harmonicId", 0.77f);
+    folder.getChildFile ("Drums").createDirectory();
+    a->presetManager->savePreset (folder.getChildFile ("Drums/Beta.molt"));
+
+    b->presetManager->rescan();
+    const auto all = b->presetManager->getPresets ("All");
+    ASSERT_EQ (all.size(), 2);
+    EXPECT_EQ (all[0].name.toString(), "Alpha");
+
+    b->presetManager->loadPreset (all[0]);
+    EXPECT_FLOAT_EQ (value (*b, "harmonicId"), 42.0f);
+    EXPECT_EQ (b->presetManager->getCurrentPreset().name.toString(), "Alpha");
+
+    b->presetManager->loadAdjacentPreset (true);
+    EXPECT_FLOAT_EQ (value (*b, "harmonicId"), 77.0f);
+    b->presetManager->loadAdjacentPreset (true);
+    EXPECT_FLOAT_EQ (value (*b, "harmonicId"), 42.0f);
+}
