@@ -243,7 +243,7 @@ void TemplateEffectAudioProcessor::onDryWetChanged (float value)
 void TemplateEffectAudioProcessor::onOversampleChanged (float value)
 {
     // Runs on the audio thread: allocating here is the accepted price of a factor change.
-    rebuildOversampler (juce::jlimit (0, 2, static_cast<int> (value)));
+    rebuildOversampler (juce::jlimit (0, 2, static_cast<int> (value)), getTotalNumOutputChannels());
     prepareToPlay (currentSampleRate, currentBlockSize);
 }
 

@@ -8,6 +8,24 @@ juce::File settingsFileLocation()
 {
     return getSharedAppDataFolder().getChildFile ("MOLT Audio/settings/OXAL-2/settings.pref");
 }
+
+// One engine stage over a block of samples, widened to double and narrowed back. The
+// right channel takes part only when there are exactly two.
+template <typename Stage>
+void runStage (float* left, float* right, size_t numSamples, int numChannels, Stage&& stage)
+{
+    const bool stereo = numChannels == 2 && right != nullptr;
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        double l = left[i];
+        double r = stereo ? static_cast<double> (right[i]) : 0.0;
+        stage (l, r, numChannels);
+        left[i] = static_cast<float> (l);
+        if (stereo)
+            right[i] = static_cast<float> (r);
+    }
+}
 } // namespace
 
 TemplateEffectAudioProcessor::TemplateEffectAudioProcessor()
@@ -30,7 +48,7 @@ TemplateEffectAudioProcessor::TemplateEffectAudioProcessor()
     else
         preferences.tree.appendChild (parameterManager.valueTreeState->copyState(), nullptr);
 
-    rebuildOversampler (1);
+    rebuildOversampler (1, 2);
 
     presetManager = std::make_unique<PresetManager> (*this, *parameterManager.valueTreeState,
                                                      getPresetFolder(), ".molt",
@@ -53,9 +71,9 @@ const juce::String TemplateEffectAudioProcessor::getName() const
     return "OXAL-2";
 }
 
-void TemplateEffectAudioProcessor::rebuildOversampler (int factorExponent)
+void TemplateEffectAudioProcessor::rebuildOversampler (int factorExponent, int numChannels)
 {
-    oversamplerChannels = juce::jmax (1, getTotalNumOutputChannels());
+    oversamplerChannels = juce::jmax (1, numChannels);
     oversamplerFactorExponent = factorExponent;
     preparedBlockSize = 0;
     oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
@@ -71,7 +89,7 @@ void TemplateEffectAudioProcessor::prepareToPlay (double sampleRate, int maximum
     // A host may change the channel layout between prepares; the oversampler must
     // have a buffer for every channel it is handed.
     if (oversamplerChannels != juce::jmax (1, getTotalNumOutputChannels()))
-        rebuildOversampler (oversamplerFactorExponent);
+        rebuildOversampler (oversamplerFactorExponent, getTotalNumOutputChannels());
 
     preparedBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
     oversampler->initProcessing (static_cast<size_t> (preparedBlockSize));
@@ -108,43 +126,20 @@ void TemplateEffectAudioProcessor::processChunk (juce::AudioBuffer<float>& buffe
 
     auto upsampled = oversampler->processSamplesUp (block);
     const auto upChannels = static_cast<int> (upsampled.getNumChannels());
-    const bool upStereo = upChannels == 2;
-
     if (upChannels > 0)
-    {
-        auto* upLeft = upsampled.getChannelPointer (0);
-        auto* upRight = upStereo ? upsampled.getChannelPointer (1) : nullptr;
-
-        for (size_t i = 0; i < upsampled.getNumSamples(); ++i)
-        {
-            double left = upLeft[i];
-            double right = upStereo ? static_cast<double> (upRight[i]) : 0.0;
-            effect.process (left, right, upChannels);
-            upLeft[i] = static_cast<float> (left);
-            if (upStereo)
-                upRight[i] = static_cast<float> (right);
-        }
-    }
+        runStage (upsampled.getChannelPointer (0),
+                  upChannels == 2 ? upsampled.getChannelPointer (1) : nullptr,
+                  upsampled.getNumSamples(), upChannels,
+                  [this] (double& l, double& r, int n) { effect.process (l, r, n); });
 
     oversampler->processSamplesDown (block);
 
     const int numChannels = buffer.getNumChannels();
-    if (numChannels == 0)
-        return;
-
-    const bool stereo = numChannels == 2;
-    auto* outLeft = buffer.getWritePointer (0, startSample);
-    auto* outRight = stereo ? buffer.getWritePointer (1, startSample) : nullptr;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        double left = outLeft[i];
-        double right = stereo ? static_cast<double> (outRight[i]) : 0.0;
-        effect.processOutput (left, right, numChannels);
-        outLeft[i] = static_cast<float> (left);
-        if (stereo)
-            outRight[i] = static_cast<float> (right);
-    }
+    if (numChannels > 0)
+        runStage (buffer.getWritePointer (0, startSample),
+                  numChannels == 2 ? buffer.getWritePointer (1, startSample) : nullptr,
+                  static_cast<size_t> (numSamples), numChannels,
+                  [this] (double& l, double& r, int n) { effect.processOutput (l, r, n); });
 }
 
 void TemplateEffectAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer,

@@ -116,7 +116,7 @@ public:
 
 private:
     void fillSpecs();
-    void rebuildOversampler (int factorExponent);
+    void rebuildOversampler (int factorExponent, int numChannels);
     void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
 
     // What the current oversampler was built for, so a host layout change can be met.

@@ -1,29 +1,10 @@
 #include "ProcessorFixture.h"
+#include "StubProcessor.h"
 
 #include <thread>
 
 namespace
 {
-struct BareProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "bare"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 struct Call
 {
     juce::String id;
@@ -33,7 +14,7 @@ struct Call
 /** A manager over a few records whose callbacks log what they receive. */
 struct ManagerFixture : ::testing::Test
 {
-    BareProcessor processor;
+    StubProcessor processor;
     ParameterManager manager;
     std::vector<Call> calls;
 

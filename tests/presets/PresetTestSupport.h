@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PresetManager.h"
+#include "StubProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -32,26 +33,10 @@ void runPostedJobs();
 
 /** Stands in for the plug-in's processor: a state tree of type "OXAL_2" with two
     parameters, a preset loader, and the preset-save rule for the tweak-panel flag. */
-class TestProcessor : public juce::AudioProcessor
+class TestProcessor : public StubProcessor
 {
 public:
     TestProcessor();
-
-    const juce::String getName() const override { return "OXAL preset test"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
