@@ -2,11 +2,11 @@
 
 juce::File getSharedAppDataFolder()
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     // The common folder maps to /opt here, which ordinary users cannot write; the
     // user's folder follows XDG_CONFIG_HOME, else ~/.config.
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-   #else
+#else
     return juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
-   #endif
+#endif
 }

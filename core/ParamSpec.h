@@ -21,7 +21,7 @@ struct ParamSpec
     juce::String id;
     juce::String label;
     juce::StringArray choices;
-    juce::NormalisableRange<float> range { 0.0f, 1.0f };
+    juce::NormalisableRange<float> range{0.0f, 1.0f};
     float defaultValue = 0.0f;
 
     std::function<juce::String (float value, int maximumLength)> valueToText;

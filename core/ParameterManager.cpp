@@ -12,8 +12,7 @@ ParameterManager::~ParameterManager()
 }
 
 void ParameterManager::createLayout (juce::Array<ParamSpec> specList,
-                                     juce::AudioProcessor& processor,
-                                     const juce::String& stateType)
+                                     juce::AudioProcessor& processor, const juce::String& stateType)
 {
     for (const auto& spec : specList)
         addParameter (spec);
@@ -29,13 +28,14 @@ void ParameterManager::addParameter (ParamSpec spec)
 {
     if (spec.kind == ParamSpec::floating)
     {
-        if (! spec.valueToText)
+        if (!spec.valueToText)
             spec.valueToText = [] (float value, int) { return juce::String (value, 1); };
-        if (! spec.textToValue)
-            spec.textToValue = [] (const juce::String& text) { return ParamText::leadingNumber (text); };
+        if (!spec.textToValue)
+            spec.textToValue = [] (const juce::String& text)
+            { return ParamText::leadingNumber (text); };
     }
 
-    const juce::ParameterID parameterID { spec.id, 1 };
+    const juce::ParameterID parameterID{spec.id, 1};
 
     switch (spec.kind)
     {
@@ -149,7 +149,7 @@ void ParameterManager::queue (const juce::String& id)
 void ParameterManager::dispatchPendingChanges()
 {
     const juce::ScopedTryLock lock (pendingLock);
-    if (! lock.isLocked())
+    if (!lock.isLocked())
         return;
 
     if (isDispatching.exchange (1) != 0)
@@ -158,7 +158,7 @@ void ParameterManager::dispatchPendingChanges()
     for (const auto& id : pendingIds)
     {
         const auto found = specs.find (id);
-        if (found == specs.end() || ! found->second.onChange)
+        if (found == specs.end() || !found->second.onChange)
             continue;
 
         float value = 0.0f;

@@ -29,7 +29,7 @@ public:
     const ParamSpec& getParamSpec (const juce::String& id) const;
 
     /** 1 while the audio thread runs callbacks, or while a writer retries the lock. */
-    std::atomic<int> isDispatching { 0 };
+    std::atomic<int> isDispatching{0};
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     std::unique_ptr<juce::AudioProcessorValueTreeState> valueTreeState;
     juce::StringArray pendingIds;

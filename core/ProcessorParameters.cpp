@@ -6,8 +6,8 @@
 
 namespace
 {
-const juce::StringArray oversampleChoices { "1x", "2x", "4x" };
-const juce::StringArray soloChoices { "OFF", "ON" };
+const juce::StringArray oversampleChoices{"1x", "2x", "4x"};
+const juce::StringArray soloChoices{"OFF", "ON"};
 
 juce::String percentText (float value)
 {
@@ -20,7 +20,8 @@ float logFrom0To1 (float start, float end, float normalised)
 {
     const float octaves = std::log2 (end / start);
     const float exponent = normalised * octaves;
-    return static_cast<float> (static_cast<double> (start) * std::exp2 (static_cast<double> (exponent)));
+    return static_cast<float> (static_cast<double> (start) *
+                               std::exp2 (static_cast<double> (exponent)));
 }
 
 float logTo0To1 (float start, float end, float value)
@@ -48,12 +49,30 @@ juce::NormalisableRange<float> skewedRange (float start, float end, float centre
 }
 } // namespace
 
-juce::String TemplateEffectAudioProcessor::bypassToText (float v, int) { return ParamText::switchText (v); }
-float TemplateEffectAudioProcessor::bypassFromText (const juce::String& t) { return ParamText::switchValue (t); }
-juce::String TemplateEffectAudioProcessor::hostBypassToText (float v, int) { return ParamText::switchText (v); }
-float TemplateEffectAudioProcessor::hostBypassFromText (const juce::String& t) { return ParamText::switchValue (t); }
-juce::String TemplateEffectAudioProcessor::amountToText (float v, int) { return percentText (v); }
-juce::String TemplateEffectAudioProcessor::dryWetToText (float v, int) { return percentText (v); }
+juce::String TemplateEffectAudioProcessor::bypassToText (float v, int)
+{
+    return ParamText::switchText (v);
+}
+float TemplateEffectAudioProcessor::bypassFromText (const juce::String& t)
+{
+    return ParamText::switchValue (t);
+}
+juce::String TemplateEffectAudioProcessor::hostBypassToText (float v, int)
+{
+    return ParamText::switchText (v);
+}
+float TemplateEffectAudioProcessor::hostBypassFromText (const juce::String& t)
+{
+    return ParamText::switchValue (t);
+}
+juce::String TemplateEffectAudioProcessor::amountToText (float v, int)
+{
+    return percentText (v);
+}
+juce::String TemplateEffectAudioProcessor::dryWetToText (float v, int)
+{
+    return percentText (v);
+}
 
 juce::String TemplateEffectAudioProcessor::oversampleToText (float v, int)
 {
@@ -85,10 +104,22 @@ float TemplateEffectAudioProcessor::ratioSnapToLegalValue (float start, float en
     return value < start ? start : std::min (value, end);
 }
 
-juce::String TemplateEffectAudioProcessor::harmonicToText (float v, int) { return percentText (v); }
-juce::String TemplateEffectAudioProcessor::attackToText (float v, int) { return ParamText::wholeNumber (v) + "ms"; }
-juce::String TemplateEffectAudioProcessor::releaseToText (float v, int) { return ParamText::wholeNumber (v) + "ms"; }
-juce::String TemplateEffectAudioProcessor::curveToText (float v, int) { return percentText (v); }
+juce::String TemplateEffectAudioProcessor::harmonicToText (float v, int)
+{
+    return percentText (v);
+}
+juce::String TemplateEffectAudioProcessor::attackToText (float v, int)
+{
+    return ParamText::wholeNumber (v) + "ms";
+}
+juce::String TemplateEffectAudioProcessor::releaseToText (float v, int)
+{
+    return ParamText::wholeNumber (v) + "ms";
+}
+juce::String TemplateEffectAudioProcessor::curveToText (float v, int)
+{
+    return percentText (v);
+}
 
 juce::String TemplateEffectAudioProcessor::tiltToText (float v, int)
 {
@@ -100,8 +131,14 @@ juce::String TemplateEffectAudioProcessor::loPreserveToText (float v, int)
     return ParamText::wholeNumber (v) + "Hz";
 }
 
-float TemplateEffectAudioProcessor::loPreserveFrom0To1 (float s, float e, float n) { return logFrom0To1 (s, e, n); }
-float TemplateEffectAudioProcessor::loPreserveTo0To1 (float s, float e, float v) { return logTo0To1 (s, e, v); }
+float TemplateEffectAudioProcessor::loPreserveFrom0To1 (float s, float e, float n)
+{
+    return logFrom0To1 (s, e, n);
+}
+float TemplateEffectAudioProcessor::loPreserveTo0To1 (float s, float e, float v)
+{
+    return logTo0To1 (s, e, v);
+}
 
 juce::String TemplateEffectAudioProcessor::hiPreserveToText (float v, int)
 {
@@ -111,18 +148,36 @@ juce::String TemplateEffectAudioProcessor::hiPreserveToText (float v, int)
     return ParamText::wholeNumber (v) + "Hz";
 }
 
-float TemplateEffectAudioProcessor::hiPreserveFrom0To1 (float s, float e, float n) { return logFrom0To1 (s, e, n); }
-float TemplateEffectAudioProcessor::hiPreserveTo0To1 (float s, float e, float v) { return logTo0To1 (s, e, v); }
+float TemplateEffectAudioProcessor::hiPreserveFrom0To1 (float s, float e, float n)
+{
+    return logFrom0To1 (s, e, n);
+}
+float TemplateEffectAudioProcessor::hiPreserveTo0To1 (float s, float e, float v)
+{
+    return logTo0To1 (s, e, v);
+}
 
 juce::String TemplateEffectAudioProcessor::outputToText (float v, int)
 {
     return ParamText::oneDecimal (static_cast<double> (v)) + "dB";
 }
 
-juce::String TemplateEffectAudioProcessor::autogainToText (float v, int) { return percentText (v); }
-juce::String TemplateEffectAudioProcessor::soloToText (float v, int) { return ParamText::choiceText (soloChoices, v); }
-float TemplateEffectAudioProcessor::soloFromText (const juce::String& t) { return ParamText::choiceIndex (soloChoices, t); }
-juce::String TemplateEffectAudioProcessor::transientBoostToText (float v, int) { return percentText (v); }
+juce::String TemplateEffectAudioProcessor::autogainToText (float v, int)
+{
+    return percentText (v);
+}
+juce::String TemplateEffectAudioProcessor::soloToText (float v, int)
+{
+    return ParamText::choiceText (soloChoices, v);
+}
+float TemplateEffectAudioProcessor::soloFromText (const juce::String& t)
+{
+    return ParamText::choiceIndex (soloChoices, t);
+}
+juce::String TemplateEffectAudioProcessor::transientBoostToText (float v, int)
+{
+    return percentText (v);
+}
 
 void TemplateEffectAudioProcessor::fillSpecs()
 {
@@ -156,10 +211,9 @@ void TemplateEffectAudioProcessor::fillSpecs()
     oversampleSpec.textToValue = &P::oversampleFromText;
     oversampleSpec.onChange = callback (&P::onOversampleChanged);
 
-    ratioSpec = makeSpec ("ratioId", "ratio",
-                          Range (2.0f, 20.0f, &P::ratioFrom0To1, &P::ratioTo0To1,
-                                 &P::ratioSnapToLegalValue),
-                          12.0f);
+    ratioSpec = makeSpec (
+        "ratioId", "ratio",
+        Range (2.0f, 20.0f, &P::ratioFrom0To1, &P::ratioTo0To1, &P::ratioSnapToLegalValue), 12.0f);
     ratioSpec.valueToText = &P::ratioToText;
     ratioSpec.onChange = callback (&P::onRatioChanged);
 
@@ -184,15 +238,15 @@ void TemplateEffectAudioProcessor::fillSpecs()
     tiltSpec.valueToText = &P::tiltToText;
     tiltSpec.onChange = callback (&P::onTiltChanged);
 
-    loPreserveSpec = makeSpec ("loPreserveId", "lo preserve",
-                               Range (20.0f, 635.0f, &P::loPreserveFrom0To1, &P::loPreserveTo0To1),
-                               20.0f);
+    loPreserveSpec =
+        makeSpec ("loPreserveId", "lo preserve",
+                  Range (20.0f, 635.0f, &P::loPreserveFrom0To1, &P::loPreserveTo0To1), 20.0f);
     loPreserveSpec.valueToText = &P::loPreserveToText;
     loPreserveSpec.onChange = callback (&P::onLoPreserveChanged);
 
-    hiPreserveSpec = makeSpec ("hiPreserveId", "hi preserve",
-                               Range (635.0f, 20000.0f, &P::hiPreserveFrom0To1, &P::hiPreserveTo0To1),
-                               20000.0f);
+    hiPreserveSpec =
+        makeSpec ("hiPreserveId", "hi preserve",
+                  Range (635.0f, 20000.0f, &P::hiPreserveFrom0To1, &P::hiPreserveTo0To1), 20000.0f);
     hiPreserveSpec.valueToText = &P::hiPreserveToText;
     hiPreserveSpec.onChange = callback (&P::onHiPreserveChanged);
 
@@ -219,13 +273,13 @@ void TemplateEffectAudioProcessor::fillSpecs()
 void TemplateEffectAudioProcessor::onBypassChanged (float value)
 {
     bypassed = value > 0.5f;
-    effect.active = ! (bypassed || hostBypassed);
+    effect.active = !(bypassed || hostBypassed);
 }
 
 void TemplateEffectAudioProcessor::onHostBypassChanged (float value)
 {
     hostBypassed = value > 0.5f;
-    effect.active = ! (bypassed || hostBypassed);
+    effect.active = !(bypassed || hostBypassed);
 }
 
 void TemplateEffectAudioProcessor::onAmountChanged (float value)

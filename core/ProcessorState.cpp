@@ -26,7 +26,7 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
         return nullptr;
 
     const int length = juce::jmin (sizeInBytes - 8, declaredLength);
-    if (! juce::CharPointer_UTF8::isValidString (bytes + 8, length))
+    if (!juce::CharPointer_UTF8::isValidString (bytes + 8, length))
         return nullptr;
 
     return juce::parseXML (juce::String::fromUTF8 (bytes + 8, length));
@@ -47,12 +47,13 @@ juce::ValueTree withCurrentValuesFilledIn (juce::ValueTree tree, const Parameter
     for (const auto& entry : manager.specs)
     {
         auto child = tree.getChildWithProperty (idKey, entry.first);
-        const bool usable = child.isValid() && child.hasType (paramType) && child.hasProperty (valueKey)
-                            && std::isfinite (static_cast<float> (child.getProperty (valueKey)));
+        const bool usable = child.isValid() && child.hasType (paramType) &&
+                            child.hasProperty (valueKey) &&
+                            std::isfinite (static_cast<float> (child.getProperty (valueKey)));
         if (usable)
             continue;
 
-        if (! child.isValid() || ! child.hasType (paramType))
+        if (!child.isValid() || !child.hasType (paramType))
         {
             child = juce::ValueTree (paramType);
             child.setProperty (idKey, entry.first, nullptr);
@@ -101,7 +102,8 @@ void TemplateEffectAudioProcessor::setStateInformation (const void* data, int si
 void TemplateEffectAudioProcessor::applyPresetData (const void* data, int sizeInBytes)
 {
     auto& state = parameterManager.valueTreeState->state;
-    const auto scale = static_cast<float> (static_cast<double> (state.getProperty (scaleFactorId, 0.0)));
+    const auto scale =
+        static_cast<float> (static_cast<double> (state.getProperty (scaleFactorId, 0.0)));
     const bool helpOn = state.getProperty (juce::Identifier (helpPropertyId), false);
     const float oversampling = parameterManager.getParameterValue (oversampleSpec.id);
 
@@ -125,7 +127,7 @@ void TemplateEffectAudioProcessor::loadDefaultState()
         savedDefault = preferences.tree.getChildWithName (juce::Identifier (stateType));
     }
 
-    if (! savedDefault.isValid())
+    if (!savedDefault.isValid())
         return;
 
     auto& state = parameterManager.valueTreeState->state;

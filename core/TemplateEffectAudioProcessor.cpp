@@ -35,11 +35,10 @@ TemplateEffectAudioProcessor::TemplateEffectAudioProcessor()
 {
     fillSpecs();
 
-    juce::Array<ParamSpec> hostOrder { bypassSpec,     hostBypassSpec, amountSpec,     dryWetSpec,
-                                       oversampleSpec, ratioSpec,      harmonicSpec,   attackSpec,
-                                       releaseSpec,    curveSpec,      tiltSpec,       loPreserveSpec,
-                                       hiPreserveSpec, outputSpec,     autogainSpec,   soloSpec,
-                                       transientBoostSpec };
+    juce::Array<ParamSpec> hostOrder{
+        bypassSpec,     hostBypassSpec, amountSpec,   dryWetSpec, oversampleSpec,    ratioSpec,
+        harmonicSpec,   attackSpec,     releaseSpec,  curveSpec,  tiltSpec,          loPreserveSpec,
+        hiPreserveSpec, outputSpec,     autogainSpec, soloSpec,   transientBoostSpec};
     parameterManager.createLayout (hostOrder, *this, stateType);
 
     const auto savedDefault = preferences.getChildWithName (juce::Identifier (stateType));
@@ -50,9 +49,8 @@ TemplateEffectAudioProcessor::TemplateEffectAudioProcessor()
 
     rebuildOversampler (1, 2);
 
-    presetManager = std::make_unique<PresetManager> (*this, *parameterManager.valueTreeState,
-                                                     getPresetFolder(), ".molt",
-                                                     presetScannerThread);
+    presetManager = std::make_unique<PresetManager> (
+        *this, *parameterManager.valueTreeState, getPresetFolder(), ".molt", presetScannerThread);
     presetManager->setPresetLoader ([this] (const void* data, int size)
                                     { applyPresetData (data, size); });
 
@@ -81,7 +79,8 @@ void TemplateEffectAudioProcessor::rebuildOversampler (int factorExponent, int n
         juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
 }
 
-void TemplateEffectAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+void TemplateEffectAudioProcessor::prepareToPlay (double sampleRate,
+                                                  int maximumExpectedSamplesPerBlock)
 {
     currentSampleRate = sampleRate;
     currentBlockSize = maximumExpectedSamplesPerBlock;
@@ -102,7 +101,8 @@ void TemplateEffectAudioProcessor::prepareToPlay (double sampleRate, int maximum
 
 void TemplateEffectAudioProcessor::releaseResources() {}
 
-void TemplateEffectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void TemplateEffectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
+                                                 juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
 
@@ -114,15 +114,16 @@ void TemplateEffectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
 
     // Blocks larger than announced are processed in pieces the oversampler can hold.
     for (int start = 0; start < buffer.getNumSamples(); start += preparedBlockSize)
-        processChunk (buffer, start, juce::jmin (preparedBlockSize, buffer.getNumSamples() - start));
+        processChunk (buffer, start,
+                      juce::jmin (preparedBlockSize, buffer.getNumSamples() - start));
 }
 
 void TemplateEffectAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int startSample,
                                                  int numSamples)
 {
     juce::dsp::AudioBlock<float> hostBlock (buffer);
-    auto block = hostBlock.getSubBlock (static_cast<size_t> (startSample),
-                                        static_cast<size_t> (numSamples));
+    auto block =
+        hostBlock.getSubBlock (static_cast<size_t> (startSample), static_cast<size_t> (numSamples));
 
     auto upsampled = oversampler->processSamplesUp (block);
     const auto upChannels = static_cast<int> (upsampled.getNumChannels());
@@ -149,10 +150,22 @@ void TemplateEffectAudioProcessor::processBlockBypassed (juce::AudioBuffer<float
     processBlock (buffer, midi);
 }
 
-double TemplateEffectAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool TemplateEffectAudioProcessor::acceptsMidi() const { return false; }
-bool TemplateEffectAudioProcessor::producesMidi() const { return false; }
-bool TemplateEffectAudioProcessor::isMidiEffect() const { return false; }
+double TemplateEffectAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool TemplateEffectAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool TemplateEffectAudioProcessor::producesMidi() const
+{
+    return false;
+}
+bool TemplateEffectAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
 
 juce::AudioProcessorParameter* TemplateEffectAudioProcessor::getBypassParameter() const
 {
@@ -167,11 +180,23 @@ juce::AudioProcessorEditor* TemplateEffectAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-bool TemplateEffectAudioProcessor::hasEditor() const { return true; }
-int TemplateEffectAudioProcessor::getNumPrograms() { return 1; }
-int TemplateEffectAudioProcessor::getCurrentProgram() { return 0; }
+bool TemplateEffectAudioProcessor::hasEditor() const
+{
+    return true;
+}
+int TemplateEffectAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+int TemplateEffectAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void TemplateEffectAudioProcessor::setCurrentProgram (int) {}
-const juce::String TemplateEffectAudioProcessor::getProgramName (int) { return {}; }
+const juce::String TemplateEffectAudioProcessor::getProgramName (int)
+{
+    return {};
+}
 void TemplateEffectAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

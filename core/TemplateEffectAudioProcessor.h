@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ParamSpec.h"
 #include "ParameterManager.h"
+#include "ParamSpec.h"
 #include "Preferences.h"
 #include "PresetManager.h"
 #include "VexorEffect.h"
@@ -102,14 +102,14 @@ public:
     bool hostBypassed = false;
     ParameterManager parameterManager;
     ParamSpec amountSpec, dryWetSpec, bypassSpec, hostBypassSpec, oversampleSpec, ratioSpec,
-        harmonicSpec, attackSpec, releaseSpec, curveSpec, tiltSpec, loPreserveSpec,
-        hiPreserveSpec, outputSpec, autogainSpec, soloSpec;
+        harmonicSpec, attackSpec, releaseSpec, curveSpec, tiltSpec, loPreserveSpec, hiPreserveSpec,
+        outputSpec, autogainSpec, soloSpec;
     juce::String helpPropertyId;
     ParamSpec transientBoostSpec;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
     double currentSampleRate = 44100.0;
     int currentBlockSize = 512;
-    juce::TimeSliceThread presetScannerThread { "Preset Scanner Thread" };
+    juce::TimeSliceThread presetScannerThread{"Preset Scanner Thread"};
     std::unique_ptr<PresetManager> presetManager;
     Preferences preferences;
     juce::String stateType;

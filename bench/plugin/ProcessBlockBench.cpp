@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -45,7 +44,8 @@ void processBlock (benchmark::State& state)
         state.PauseTiming();
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (c, i, (random.nextFloat() * 2.0f - 1.0f) * ((block % 8) == 0 ? 0.9f : 0.1f));
+                buffer.setSample (
+                    c, i, (random.nextFloat() * 2.0f - 1.0f) * ((block % 8) == 0 ? 0.9f : 0.1f));
         ++block;
         state.ResumeTiming();
 
@@ -54,17 +54,17 @@ void processBlock (benchmark::State& state)
     }
 
     const double seconds = static_cast<double> (blockSize) / sampleRate;
-    state.counters["ns_per_sample"] = benchmark::Counter (
-        static_cast<double> (state.iterations()) * blockSize,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_sample"] =
+        benchmark::Counter (static_cast<double> (state.iterations()) * blockSize,
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime_factor"] = benchmark::Counter (
         static_cast<double> (state.iterations()) * seconds, benchmark::Counter::kIsRate);
 }
 } // namespace
 
 BENCHMARK (processBlock)
-    ->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } })
-    ->ArgNames ({ "factorExp", "heavy" })
+    ->ArgsProduct ({{0, 1, 2}, {0, 1}})
+    ->ArgNames ({"factorExp", "heavy"})
     ->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)

@@ -25,15 +25,15 @@ struct ManagerFixture : ::testing::Test
         spec.name = id;
         spec.range = juce::NormalisableRange<float> (start, end, interval);
         spec.defaultValue = defaultValue;
-        spec.onChange = [this, name = juce::String (id)] (float v) { calls.push_back ({ name, v }); };
+        spec.onChange = [this, name = juce::String (id)] (float v) { calls.push_back ({name, v}); };
         return spec;
     }
 
     void SetUp() override
     {
-        juce::Array<ParamSpec> list { record ("c", 0.0f, 10.0f, 0.1f, 3.0f),
-                                      record ("a", -32.0f, 16.0f, 0.1f, 0.0f),
-                                      record ("b", 1.0f, 150.0f, 1.0f, 23.0f) };
+        juce::Array<ParamSpec> list{record ("c", 0.0f, 10.0f, 0.1f, 3.0f),
+                                    record ("a", -32.0f, 16.0f, 0.1f, 0.0f),
+                                    record ("b", 1.0f, 150.0f, 1.0f, 23.0f)};
         list.getReference (2).valueToText = [] (float v, int) { return juce::String (v) + "ms"; };
         manager.createLayout (list, processor, "OXAL_2");
     }
@@ -50,14 +50,20 @@ struct HostListener : juce::AudioProcessorListener
     int changes = 0, gestures = 0;
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestures; }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override
+    {
+        ++gestures;
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override
+    {
+        ++gestures;
+    }
 };
 } // namespace
 
 TEST_F (ManagerFixture, FirstDispatchRunsEveryCallbackInListOrderOnce)
 {
-    EXPECT_EQ (manager.pendingIds, juce::StringArray ({ "c", "a", "b" }));
+    EXPECT_EQ (manager.pendingIds, juce::StringArray ({"c", "a", "b"}));
 
     manager.dispatchPendingChanges();
     ASSERT_EQ (calls.size(), 3u);
@@ -77,7 +83,7 @@ TEST_F (ManagerFixture, ManyMovesBetweenBlocksGiveOneCallbackWithTheLatestValue)
     manager.dispatchPendingChanges();
     calls.clear();
 
-    for (float v : { 10.0f, 40.0f, 7.0f, 99.0f })
+    for (float v : {10.0f, 40.0f, 7.0f, 99.0f})
         move ("b", v);
     move ("a", -3.0f);
 
@@ -96,14 +102,16 @@ TEST_F (ManagerFixture, ABusyQueueSkipsTheBlockAndTheNextBlockDispatches)
 
     {
         // A writer on another thread holds the lock while the audio block starts.
-        std::atomic<bool> held { false }, release { false };
-        std::thread writer ([&] {
-            const juce::ScopedLock lock (manager.pendingLock);
-            held = true;
-            while (! release)
-                std::this_thread::yield();
-        });
-        while (! held)
+        std::atomic<bool> held{false}, release{false};
+        std::thread writer (
+            [&]
+            {
+                const juce::ScopedLock lock (manager.pendingLock);
+                held = true;
+                while (!release)
+                    std::this_thread::yield();
+            });
+        while (!held)
             std::this_thread::yield();
 
         manager.dispatchPendingChanges();

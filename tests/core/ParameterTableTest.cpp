@@ -31,8 +31,10 @@ TEST_F (ParameterTable, ValuesShowTheirTexts)
     // normalised position may land a hair below a boundary such as 1000 Hz.
     for (const auto& c : textCases)
     {
-        const auto text = c.normalised ? param (c.id).getText (c.value, 100)
-                                       : processor->parameterManager.getParamSpec (c.id).valueToText (c.value, 100);
+        const auto text =
+            c.normalised
+                ? param (c.id).getText (c.value, 100)
+                : processor->parameterManager.getParamSpec (c.id).valueToText (c.value, 100);
         EXPECT_EQ (text, c.text) << c.id << " " << c.value;
     }
 }

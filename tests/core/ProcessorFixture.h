@@ -7,7 +7,8 @@
 /** A processor as a host would hold it, with helpers to reach parameters by id. */
 struct ProcessorFixture : ::testing::Test
 {
-    std::unique_ptr<TemplateEffectAudioProcessor> processor = std::make_unique<TemplateEffectAudioProcessor>();
+    std::unique_ptr<TemplateEffectAudioProcessor> processor =
+        std::make_unique<TemplateEffectAudioProcessor>();
 
     // Buses start disabled; every host enables them before it plays.
     ProcessorFixture() { processor->enableAllBuses(); }

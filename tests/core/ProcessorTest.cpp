@@ -64,26 +64,79 @@ TEST_F (Processor, CallbacksWriteTheirFields)
     };
 
     const Case cases[] = {
-        { "outputId", -32.0f, [] (auto& e) { EXPECT_TRUE (e.outputGain.mute); EXPECT_NEAR (e.outputGain.gain, 0.025119, 1e-6); } },
-        { "outputId", -31.9f, [] (auto& e) { EXPECT_FALSE (e.outputGain.mute); EXPECT_NEAR (e.outputGain.gain, 0.025410, 1e-6); } },
-        { "outputId", 16.0f, [] (auto& e) { EXPECT_NEAR (e.outputGain.gain, 6.309573, 1e-6); } },
-        { "outputId", 0.0f, [] (auto& e) { EXPECT_EQ (e.outputGain.gain, 1.0); } },
-        { "curveId", 0.0f, [] (auto& e) { EXPECT_EQ (e.shapeLowShelf.gainDb, 0.0); EXPECT_EQ (e.shapeHighShelf.gainDb, 0.0); } },
-        { "curveId", 100.0f, [] (auto& e) { EXPECT_EQ (e.shapeLowShelf.gainDb, 9.0); EXPECT_EQ (e.shapeHighShelf.gainDb, 9.0); } },
-        { "tiltId", 100.0f, [] (auto& e) { EXPECT_EQ (e.compressor.tiltLowShelf.gainDb, 9.0); EXPECT_EQ (e.compressor.tiltHighShelf.gainDb, -9.0); } },
-        { "tiltId", -100.0f, [] (auto& e) { EXPECT_EQ (e.compressor.tiltLowShelf.gainDb, -9.0); EXPECT_EQ (e.compressor.tiltHighShelf.gainDb, 9.0); } },
-        { "autogainId", 0.0f, [] (auto& e) { EXPECT_NEAR (e.compressor.autoGain, 0.2, 1e-12); } },
-        { "autogainId", 100.0f, [] (auto& e) { EXPECT_NEAR (e.compressor.autoGain, 0.9, 1e-12); } },
-        { "transientBoostId", 100.0f, [] (auto& e) { EXPECT_NEAR (e.punch.amount, 0.6, 1e-12); EXPECT_NEAR (e.wetGain.target.load(), 0.5623413, 1e-7); } },
-        { "transientBoostId", 50.0f, [] (auto& e) { EXPECT_NEAR (e.punch.amount, 0.3, 1e-12); EXPECT_NEAR (e.wetGain.target.load(), 0.7498942, 1e-7); } },
-        { "transientBoostId", 0.0f, [] (auto& e) { EXPECT_EQ (e.punch.amount, 0.0); EXPECT_EQ (e.wetGain.target.load(), 1.0); } },
-        { "ratioId", 12.7f, [] (auto& e) { EXPECT_DOUBLE_EQ (e.compressor.ratio, static_cast<double> (12.7f)); } },
-        { "harmonicId", 40.0f, [] (auto& e) { EXPECT_DOUBLE_EQ (e.compressor.harmonics, 0.4); } },
-        { "loPreserveId", 100.0f, [] (auto& e) { EXPECT_NEAR (e.compressor.loPreserveHighPass.frequency, 100.0, 1e-3); } },
-        { "hiPreserveId", 5000.0f, [] (auto& e) { EXPECT_NEAR (e.compressor.hiPreserveLowPass.frequency, 5000.0, 1e-2); } },
-        { "dryWetId", 30.0f, [] (auto& e) { EXPECT_DOUBLE_EQ (e.mix, 0.3); } },
-        { "minMaxId", 80.0f, [] (auto& e) { EXPECT_DOUBLE_EQ (e.amount, 0.8); EXPECT_DOUBLE_EQ (e.compressor.amount, 0.8); } },
-        { "soloID", 1.0f, [] (auto& e) { EXPECT_TRUE (e.solo); } },
+        {"outputId", -32.0f,
+         [] (auto& e)
+         {
+             EXPECT_TRUE (e.outputGain.mute);
+             EXPECT_NEAR (e.outputGain.gain, 0.025119, 1e-6);
+         }},
+        {"outputId", -31.9f,
+         [] (auto& e)
+         {
+             EXPECT_FALSE (e.outputGain.mute);
+             EXPECT_NEAR (e.outputGain.gain, 0.025410, 1e-6);
+         }},
+        {"outputId", 16.0f, [] (auto& e) { EXPECT_NEAR (e.outputGain.gain, 6.309573, 1e-6); }},
+        {"outputId", 0.0f, [] (auto& e) { EXPECT_EQ (e.outputGain.gain, 1.0); }},
+        {"curveId", 0.0f,
+         [] (auto& e)
+         {
+             EXPECT_EQ (e.shapeLowShelf.gainDb, 0.0);
+             EXPECT_EQ (e.shapeHighShelf.gainDb, 0.0);
+         }},
+        {"curveId", 100.0f,
+         [] (auto& e)
+         {
+             EXPECT_EQ (e.shapeLowShelf.gainDb, 9.0);
+             EXPECT_EQ (e.shapeHighShelf.gainDb, 9.0);
+         }},
+        {"tiltId", 100.0f,
+         [] (auto& e)
+         {
+             EXPECT_EQ (e.compressor.tiltLowShelf.gainDb, 9.0);
+             EXPECT_EQ (e.compressor.tiltHighShelf.gainDb, -9.0);
+         }},
+        {"tiltId", -100.0f,
+         [] (auto& e)
+         {
+             EXPECT_EQ (e.compressor.tiltLowShelf.gainDb, -9.0);
+             EXPECT_EQ (e.compressor.tiltHighShelf.gainDb, 9.0);
+         }},
+        {"autogainId", 0.0f, [] (auto& e) { EXPECT_NEAR (e.compressor.autoGain, 0.2, 1e-12); }},
+        {"autogainId", 100.0f, [] (auto& e) { EXPECT_NEAR (e.compressor.autoGain, 0.9, 1e-12); }},
+        {"transientBoostId", 100.0f,
+         [] (auto& e)
+         {
+             EXPECT_NEAR (e.punch.amount, 0.6, 1e-12);
+             EXPECT_NEAR (e.wetGain.target.load(), 0.5623413, 1e-7);
+         }},
+        {"transientBoostId", 50.0f,
+         [] (auto& e)
+         {
+             EXPECT_NEAR (e.punch.amount, 0.3, 1e-12);
+             EXPECT_NEAR (e.wetGain.target.load(), 0.7498942, 1e-7);
+         }},
+        {"transientBoostId", 0.0f,
+         [] (auto& e)
+         {
+             EXPECT_EQ (e.punch.amount, 0.0);
+             EXPECT_EQ (e.wetGain.target.load(), 1.0);
+         }},
+        {"ratioId", 12.7f,
+         [] (auto& e) { EXPECT_DOUBLE_EQ (e.compressor.ratio, static_cast<double> (12.7f)); }},
+        {"harmonicId", 40.0f, [] (auto& e) { EXPECT_DOUBLE_EQ (e.compressor.harmonics, 0.4); }},
+        {"loPreserveId", 100.0f,
+         [] (auto& e) { EXPECT_NEAR (e.compressor.loPreserveHighPass.frequency, 100.0, 1e-3); }},
+        {"hiPreserveId", 5000.0f,
+         [] (auto& e) { EXPECT_NEAR (e.compressor.hiPreserveLowPass.frequency, 5000.0, 1e-2); }},
+        {"dryWetId", 30.0f, [] (auto& e) { EXPECT_DOUBLE_EQ (e.mix, 0.3); }},
+        {"minMaxId", 80.0f,
+         [] (auto& e)
+         {
+             EXPECT_DOUBLE_EQ (e.amount, 0.8);
+             EXPECT_DOUBLE_EQ (e.compressor.amount, 0.8);
+         }},
+        {"soloID", 1.0f, [] (auto& e) { EXPECT_TRUE (e.solo); }},
     };
 
     for (const auto& c : cases)
@@ -104,8 +157,12 @@ TEST_F (Processor, EitherBypassAloneBypassesTheEngine)
     prepare();
     runBlock();
 
-    const struct { float bypass, hostBypass; bool active; } steps[] = {
-        { 1, 0, false }, { 0, 0, true }, { 1, 1, false }, { 0, 1, false }, { 0, 0, true },
+    const struct
+    {
+        float bypass, hostBypass;
+        bool active;
+    } steps[] = {
+        {1, 0, false}, {0, 0, true}, {1, 1, false}, {0, 1, false}, {0, 0, true},
     };
     for (const auto& s : steps)
     {
@@ -148,7 +205,7 @@ TEST_F (Processor, MonoIsProcessedLikeCentredStereo)
 {
     auto stereo = std::make_unique<TemplateEffectAudioProcessor>();
     stereo->enableAllBuses();
-    for (auto* p : { processor.get(), stereo.get() })
+    for (auto* p : {processor.get(), stereo.get()})
     {
         auto& amount = *p->parameterManager.valueTreeState->getParameter ("minMaxId");
         amount.setValueNotifyingHost (0.9f);
@@ -169,19 +226,32 @@ TEST_F (Processor, MonoIsProcessedLikeCentredStereo)
         juce::AudioBuffer<float> m (1, 128), s (2, 128);
         for (int i = 0; i < 128; ++i)
         {
-            const float x = 0.8f * std::sin (0.05f * static_cast<float> (block * 128 + i)) * (random.nextFloat() * 0.5f + 0.5f);
+            const float x = 0.8f * std::sin (0.05f * static_cast<float> (block * 128 + i)) *
+                            (random.nextFloat() * 0.5f + 0.5f);
             m.setSample (0, i, x);
             s.setSample (0, i, x);
             s.setSample (1, i, x);
         }
         processor->processBlock (m, midi);
         stereo->processBlock (s, midi);
-        if (block == 0) {
-            auto& a = processor->effect; auto& b = stereo->effect;
-            printf("DBG2 %.17g %.17g %.17g %.17g %d %d\n", (double) a.mix - b.mix, (double) a.amount - b.amount, a.compressor.amount - b.compressor.amount, a.outputGain.gain - b.outputGain.gain, (int) a.solo, (int) b.solo);
-            printf("DBG %d %d %.17g %.17g %.17g %.17g %.17g %.17g\n", (int) processor->oversampler->getOversamplingFactor(), (int) stereo->oversampler->getOversamplingFactor(),
-              a.compressor.hiPreserveLowPass.frequency - b.compressor.hiPreserveLowPass.frequency, a.compressor.ratio - b.compressor.ratio, a.compressor.attackMs - b.compressor.attackMs,
-              a.compressor.loPreserveHighPass.frequency - b.compressor.loPreserveHighPass.frequency, a.shapeLowShelf.gainDb - b.shapeLowShelf.gainDb, a.compressor.autoGain - b.compressor.autoGain);
+        if (block == 0)
+        {
+            auto& a = processor->effect;
+            auto& b = stereo->effect;
+            printf ("DBG2 %.17g %.17g %.17g %.17g %d %d\n", (double) a.mix - b.mix,
+                    (double) a.amount - b.amount, a.compressor.amount - b.compressor.amount,
+                    a.outputGain.gain - b.outputGain.gain, (int) a.solo, (int) b.solo);
+            printf ("DBG %d %d %.17g %.17g %.17g %.17g %.17g %.17g\n",
+                    (int) processor->oversampler->getOversamplingFactor(),
+                    (int) stereo->oversampler->getOversamplingFactor(),
+                    a.compressor.hiPreserveLowPass.frequency -
+                        b.compressor.hiPreserveLowPass.frequency,
+                    a.compressor.ratio - b.compressor.ratio,
+                    a.compressor.attackMs - b.compressor.attackMs,
+                    a.compressor.loPreserveHighPass.frequency -
+                        b.compressor.loPreserveHighPass.frequency,
+                    a.shapeLowShelf.gainDb - b.shapeLowShelf.gainDb,
+                    a.compressor.autoGain - b.compressor.autoGain);
         }
 
         for (int i = 0; i < 128; ++i)

@@ -91,16 +91,18 @@ TEST_F (State, HostStateRoundTripsInTheFrameworksBlockFormat)
     const auto block = stateOf (*a);
     ASSERT_GT (block.getSize(), 9u);
     EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (block.getData()), 4), "VC2!");
-    const auto length = juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + 4);
+    const auto length =
+        juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + 4);
     EXPECT_EQ (length, block.getSize() - 9);
     EXPECT_EQ (block[block.getSize() - 1], 0);
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, static_cast<int> (length));
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8,
+                                              static_cast<int> (length));
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <OXAL_2 "));
     EXPECT_FALSE (text.containsChar ('\n'));
 
     auto b = makeProcessor();
     b->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-    for (const char* id : { "minMaxId", "oversampleId", "tiltId", "ratioId" })
+    for (const char* id : {"minMaxId", "oversampleId", "tiltId", "ratioId"})
         EXPECT_FLOAT_EQ (value (*b, id), value (*a, id)) << id;
     EXPECT_TRUE (static_cast<bool> (tree (*b)[advPanel]));
     EXPECT_DOUBLE_EQ (static_cast<double> (tree (*b)[scale]), 1.25);
@@ -139,7 +141,8 @@ TEST_F (State, RejectedBytesChangeNothing)
     const auto otherRoot = blockFromXml ("<OXAL_3><PARAM id=\"minMaxId\" value=\"90\"/></OXAL_3>");
     juce::MemoryBlock short8 (good.getData(), 8);
 
-    const juce::MemoryBlock* rejected[] = { &wrongMagic, &zeroLength, &negativeLength, &notXml, &otherRoot, &short8 };
+    const juce::MemoryBlock* rejected[] = {&wrongMagic, &zeroLength, &negativeLength,
+                                           &notXml,     &otherRoot,  &short8};
     for (size_t i = 0; i < std::size (rejected); ++i)
     {
         p->setStateInformation (rejected[i]->getData(), static_cast<int> (rejected[i]->getSize()));
@@ -161,10 +164,11 @@ TEST_F (State, NonFiniteValuesKeepTheParameterAndNeverReachTheEngine)
     setNormalised (*p, "outputId", 0.75f);
     const float outputBefore = value (*p, "outputId");
 
-    for (const char* bad : { "nan", "inf", "-inf", "1e999" })
+    for (const char* bad : {"nan", "inf", "-inf", "1e999"})
     {
-        const auto block = blockFromXml (juce::String ("<OXAL_2><PARAM id=\"outputId\" value=\"") + bad
-                                         + "\"/><PARAM id=\"minMaxId\" value=\"" + bad + "\"/></OXAL_2>");
+        const auto block =
+            blockFromXml (juce::String ("<OXAL_2><PARAM id=\"outputId\" value=\"") + bad +
+                          "\"/><PARAM id=\"minMaxId\" value=\"" + bad + "\"/></OXAL_2>");
         p->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
         p->applyPresetData (block.getData(), static_cast<int> (block.getSize()));
         EXPECT_FLOAT_EQ (value (*p, "outputId"), outputBefore) << bad;
@@ -213,14 +217,17 @@ TEST_F (State, PresetFilesSayTheTweakPanelIsClosed)
     p->presetManager->savePreset (presetFile);
     juce::MemoryBlock saved;
     ASSERT_TRUE (presetFile.loadFileAsData (saved));
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(),
+                                                             static_cast<int> (saved.getSize()));
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getStringAttribute ("adv_panel"), "0");
-    EXPECT_EQ (xml->getChildByName ("Curr_Preset")->getStringAttribute ("Curr_File"), presetFile.getFullPathName());
+    EXPECT_EQ (xml->getChildByName ("Curr_Preset")->getStringAttribute ("Curr_File"),
+               presetFile.getFullPathName());
     EXPECT_EQ (xml->getChildByName ("Curr_Preset")->getStringAttribute ("Curr_Cat"), "User");
 
     EXPECT_TRUE (static_cast<bool> (tree (*p)[advPanel]));
-    const auto host = juce::AudioProcessor::getXmlFromBinary (stateOf (*p).getData(), static_cast<int> (stateOf (*p).getSize()));
+    const auto host = juce::AudioProcessor::getXmlFromBinary (
+        stateOf (*p).getData(), static_cast<int> (stateOf (*p).getSize()));
     EXPECT_EQ (host->getStringAttribute ("adv_panel"), "1");
 
     // A tree without the flag gets it, false, after a preset save.
@@ -247,7 +254,9 @@ TEST_F (State, FirstInstanceStoresItsFreshStateSecondAppliesIt)
             EXPECT_TRUE (param.hasType ("PARAM"));
             EXPECT_EQ (param.getNumProperties(), 2);
             const auto id = param["id"].toString();
-            EXPECT_FLOAT_EQ (static_cast<float> (param["value"]), first->parameterManager.getParamSpec (id).defaultValue) << id;
+            EXPECT_FLOAT_EQ (static_cast<float> (param["value"]),
+                             first->parameterManager.getParamSpec (id).defaultValue)
+                << id;
         }
 
         setNormalised (*first, "minMaxId", 0.2f);

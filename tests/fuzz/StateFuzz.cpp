@@ -33,7 +33,7 @@ void processAndCheck()
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 32; ++i)
-            if (! std::isfinite (buffer.getSample (c, i)))
+            if (!std::isfinite (buffer.getSample (c, i)))
                 std::abort();
 }
 } // namespace

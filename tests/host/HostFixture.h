@@ -10,7 +10,7 @@ struct HostFixture : ::testing::Test
     static juce::File pluginFile() { return juce::File (OXAL_VST3_PATH); }
 
     static std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 48000.0,
-                                                           int blockSize = 512, int channels = 2)
+                                                            int blockSize = 512, int channels = 2)
     {
         juce::String error;
         auto plugin = HostedPlugin::load (pluginFile(), sampleRate, blockSize, channels, error);

@@ -16,8 +16,8 @@ struct Outcome
     float peak = 0.0f;
 };
 
-Outcome stress (juce::AudioPluginInstance& plugin, int blockSize, int numBlocks, juce::Random& random,
-                 int oversampling)
+Outcome stress (juce::AudioPluginInstance& plugin, int blockSize, int numBlocks,
+                juce::Random& random, int oversampling)
 {
     Outcome outcome;
     juce::MidiBuffer midi;
@@ -34,7 +34,8 @@ Outcome stress (juce::AudioPluginInstance& plugin, int blockSize, int numBlocks,
 
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (c, i, (random.nextFloat() * 2.0f - 1.0f) * (block % 3 == 0 ? 1.0f : 0.2f));
+                buffer.setSample (
+                    c, i, (random.nextFloat() * 2.0f - 1.0f) * (block % 3 == 0 ? 1.0f : 0.2f));
 
         plugin.processBlock (buffer, midi);
 
@@ -56,8 +57,8 @@ TEST_F (HostRobustness, EveryRateBlockSizeAndFactorStaysFiniteAndBounded)
 {
     juce::Random random (1234);
 
-    for (double sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0 })
-        for (int blockSize : { 1, 7, 512, 4096 })
+    for (double sampleRate : {44100.0, 48000.0, 96000.0, 192000.0})
+        for (int blockSize : {1, 7, 512, 4096})
         {
             auto plugin = load (sampleRate, blockSize);
             ASSERT_NE (plugin, nullptr);
@@ -66,9 +67,11 @@ TEST_F (HostRobustness, EveryRateBlockSizeAndFactorStaysFiniteAndBounded)
             for (int oversampling = 0; oversampling < 3; ++oversampling)
             {
                 const auto outcome = stress (*plugin, blockSize, numBlocks, random, oversampling);
-                EXPECT_TRUE (outcome.finite) << sampleRate << " Hz, block " << blockSize << ", factor " << oversampling;
+                EXPECT_TRUE (outcome.finite)
+                    << sampleRate << " Hz, block " << blockSize << ", factor " << oversampling;
                 // Limited to -0.1 dBFS before at most +16 dB of output gain.
-                EXPECT_LT (outcome.peak, 8.0f) << sampleRate << " Hz, block " << blockSize << ", factor " << oversampling;
+                EXPECT_LT (outcome.peak, 8.0f)
+                    << sampleRate << " Hz, block " << blockSize << ", factor " << oversampling;
             }
         }
 }

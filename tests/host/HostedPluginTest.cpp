@@ -55,7 +55,8 @@ TEST_F (HostedPlugin_, IdentityAndParametersAsAHostSeesThem)
         const auto& expected = hostTable[i];
         EXPECT_EQ (parameters[i]->getName (100), expected.name);
         EXPECT_EQ (parameters[i]->getLabel(), expected.label);
-        EXPECT_NEAR (parameters[i]->getDefaultValue(), expected.defaultNormalised, 1.0e-4f) << expected.id;
+        EXPECT_NEAR (parameters[i]->getDefaultValue(), expected.defaultNormalised, 1.0e-4f)
+            << expected.id;
         EXPECT_EQ (&param (*plugin, expected.id), parameters[i]);
     }
 
@@ -99,7 +100,8 @@ TEST_F (HostedPlugin_, LatencyFollowsTheOversamplingFactor)
 
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
-    const auto latencyAfterBlock = [&] {
+    const auto latencyAfterBlock = [&]
+    {
         buffer.clear();
         plugin->processBlock (buffer, midi);
         pumpMessages();
@@ -123,7 +125,7 @@ TEST_F (HostedPlugin_, LatencyFollowsTheOversamplingFactor)
 
 TEST_F (HostedPlugin_, StereoAndMonoLayoutsProcessAudio)
 {
-    for (int channels : { 2, 1 })
+    for (int channels : {2, 1})
     {
         auto plugin = load (44100.0, 256, channels);
         ASSERT_NE (plugin, nullptr);
@@ -157,13 +159,21 @@ TEST_F (HostedPlugin_, OutputEqualsTheInProcessProcessor)
         const char* id;
         float normalised;
     };
-    const std::vector<std::vector<Setting>> settings {
+    const std::vector<std::vector<Setting>> settings{
         {},
-        { { "minMaxId", 0.9f }, { "ratioId", 0.2f }, { "harmonicId", 0.7f }, { "transientBoostId", 0.5f },
-          { "tiltId", 0.8f }, { "outputId", 0.8f } },
-        { { "oversampleId", 0.5f }, { "minMaxId", 0.7f }, { "dryWetId", 0.8f }, { "curveId", 1.0f } },
-        { { "oversampleId", 1.0f }, { "minMaxId", 0.8f }, { "attackId", 0.0f }, { "releaseId", 1.0f },
-          { "loPreserveId", 0.6f }, { "hiPreserveId", 0.3f } },
+        {{"minMaxId", 0.9f},
+         {"ratioId", 0.2f},
+         {"harmonicId", 0.7f},
+         {"transientBoostId", 0.5f},
+         {"tiltId", 0.8f},
+         {"outputId", 0.8f}},
+        {{"oversampleId", 0.5f}, {"minMaxId", 0.7f}, {"dryWetId", 0.8f}, {"curveId", 1.0f}},
+        {{"oversampleId", 1.0f},
+         {"minMaxId", 0.8f},
+         {"attackId", 0.0f},
+         {"releaseId", 1.0f},
+         {"loPreserveId", 0.6f},
+         {"hiPreserveId", 0.3f}},
     };
 
     for (const auto& setting : settings)
@@ -178,7 +188,8 @@ TEST_F (HostedPlugin_, OutputEqualsTheInProcessProcessor)
         for (const auto& s : setting)
         {
             param (*plugin, s.id).setValueNotifyingHost (s.normalised);
-            reference.parameterManager.valueTreeState->getParameter (s.id)->setValueNotifyingHost (s.normalised);
+            reference.parameterManager.valueTreeState->getParameter (s.id)->setValueNotifyingHost (
+                s.normalised);
         }
 
         juce::MidiBuffer midi;
@@ -193,8 +204,9 @@ TEST_F (HostedPlugin_, OutputEqualsTheInProcessProcessor)
 
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < 256; ++i)
-                    maxDifference = std::max (maxDifference, std::abs (static_cast<double> (hosted.getSample (c, i))
-                                                                       - local.getSample (c, i)));
+                    maxDifference = std::max (
+                        maxDifference, std::abs (static_cast<double> (hosted.getSample (c, i)) -
+                                                 local.getSample (c, i)));
         }
         EXPECT_EQ (maxDifference, 0.0) << "setting #" << (&setting - settings.data());
     }
@@ -205,8 +217,8 @@ TEST_F (HostedPlugin_, StateRoundTripsThroughTheHost)
     auto source = load();
     ASSERT_NE (source, nullptr);
     const std::pair<const char*, float> settings[] = {
-        { "minMaxId", 0.8f }, { "ratioId", 0.25f }, { "oversampleId", 0.5f }, { "tiltId", 0.9f },
-        { "outputId", 0.3f }, { "soloID", 1.0f }, { "bypass", 1.0f },
+        {"minMaxId", 0.8f}, {"ratioId", 0.25f}, {"oversampleId", 0.5f}, {"tiltId", 0.9f},
+        {"outputId", 0.3f}, {"soloID", 1.0f},   {"bypass", 1.0f},
     };
     for (const auto& [id, v] : settings)
         param (*source, id).setValueNotifyingHost (v);
@@ -226,7 +238,8 @@ TEST_F (HostedPlugin_, StateRoundTripsThroughTheHost)
     pumpMessages();
 
     for (const auto& entry : hostTable)
-        EXPECT_NEAR (param (*restored, entry.id).getValue(), param (*source, entry.id).getValue(), 1.0e-6f)
+        EXPECT_NEAR (param (*restored, entry.id).getValue(), param (*source, entry.id).getValue(),
+                     1.0e-6f)
             << entry.id;
 
     // Bytes that are not a state of this plug-in change nothing and crash nothing.

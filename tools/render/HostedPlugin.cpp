@@ -25,7 +25,7 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& pluginFile, d
     layout.inputBuses.add (set);
     layout.outputBuses.add (set);
 
-    if (! instance->setBusesLayout (layout))
+    if (!instance->setBusesLayout (layout))
     {
         error = "the plug-in refused a " + juce::String (numChannels) + "-channel layout";
         return nullptr;
@@ -44,7 +44,8 @@ juce::String parameterId (juce::AudioProcessorParameter& parameter)
     return {};
 }
 
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id)
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
+                                              const juce::String& id)
 {
     // A VST3 built with the framework publishes the hash of each text id as its
     // numeric id (top bit cleared for hosts that need positive ids).

@@ -30,7 +30,7 @@ bool parse (const juce::StringArray& args, Options& options, juce::String& error
     {
         const auto& arg = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (! hasValue)
+        if (!hasValue)
         {
             error = "missing value after " + arg;
             return false;
@@ -96,14 +96,17 @@ juce::AudioBuffer<float> makeDrumLoop (double sampleRate)
 
             if (kick)
             {
-                const double phase = juce::MathConstants<double>::twoPi * (50.0 * t + 60.0 * (1.0 - std::exp (-t * 30.0)) / 30.0);
+                const double phase = juce::MathConstants<double>::twoPi *
+                                     (50.0 * t + 60.0 * (1.0 - std::exp (-t * 30.0)) / 30.0);
                 const double k = 0.9 * std::sin (phase) * std::exp (-t * 9.0);
                 left += k;
                 right += k;
             }
             if (snare)
             {
-                const double body = 0.3 * std::sin (juce::MathConstants<double>::twoPi * 190.0 * t) * std::exp (-t * 25.0);
+                const double body = 0.3 *
+                                    std::sin (juce::MathConstants<double>::twoPi * 190.0 * t) *
+                                    std::exp (-t * 25.0);
                 left += body + 0.35 * (random.nextDouble() * 2.0 - 1.0) * std::exp (-t * 18.0);
                 right += body + 0.35 * (random.nextDouble() * 2.0 - 1.0) * std::exp (-t * 18.0);
             }
@@ -130,7 +133,8 @@ juce::String levels (const juce::AudioBuffer<float>& buffer)
         sumSquares += static_cast<double> (rms) * rms;
     }
     const double rms = std::sqrt (sumSquares / juce::jmax (1, buffer.getNumChannels()));
-    const auto db = [] (double v) { return juce::String (juce::Decibels::gainToDecibels (v, -144.0), 2); };
+    const auto db = [] (double v)
+    { return juce::String (juce::Decibels::gainToDecibels (v, -144.0), 2); };
     return "peak " + db (peak) + " dB, rms " + db (rms) + " dB";
 }
 
@@ -144,8 +148,8 @@ int run (const Options& options)
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
-        if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels < 1
-            || reader->lengthInSamples > std::numeric_limits<int>::max())
+        if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels < 1 ||
+            reader->lengthInSamples > std::numeric_limits<int>::max())
         {
             std::cerr << "cannot read " << options.input.getFullPathName() << "\n";
             return 1;
@@ -177,7 +181,8 @@ int run (const Options& options)
             std::cerr << "no parameter " << id << "\n";
             return 1;
         }
-        parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, options.settings[id].getFloatValue()));
+        parameter->setValueNotifyingHost (
+            juce::jlimit (0.0f, 1.0f, options.settings[id].getFloatValue()));
     }
 
     juce::AudioBuffer<float> output (input);
@@ -185,7 +190,8 @@ int run (const Options& options)
     for (int start = 0; start < output.getNumSamples(); start += options.blockSize)
     {
         const int n = juce::jmin (options.blockSize, output.getNumSamples() - start);
-        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), start, n);
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(),
+                                        start, n);
         plugin->processBlock (block, midi);
     }
 
@@ -197,10 +203,10 @@ int run (const Options& options)
     std::unique_ptr<juce::OutputStream> stream (options.output.createOutputStream());
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        stream == nullptr ? nullptr
-                          : wav.createWriterFor (stream.get(), sampleRate,
-                                                 static_cast<unsigned int> (output.getNumChannels()),
-                                                 32, {}, 0));
+        stream == nullptr
+            ? nullptr
+            : wav.createWriterFor (stream.get(), sampleRate,
+                                   static_cast<unsigned int> (output.getNumChannels()), 32, {}, 0));
     if (writer == nullptr)
     {
         std::cerr << "cannot write " << options.output.getFullPathName() << "\n";
@@ -226,7 +232,7 @@ int main (int argc, char** argv)
 
     Options options;
     juce::String error;
-    if (! parse (args, options, error))
+    if (!parse (args, options, error))
     {
         std::cerr << error << "\n";
         printUsage();
