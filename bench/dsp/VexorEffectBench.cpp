@@ -79,57 +79,42 @@ void reportPerSample (benchmark::State& state)
         signalLength, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void process (benchmark::State& state, void (*settings) (VexorEffect&), double rate)
+using Stage = void (VexorEffect::*) (double&, double&, int);
+
+void runStage (benchmark::State& state, void (*settings) (VexorEffect&), double rate, Stage stage)
 {
     auto effect = makeEffect (settings, rate);
     const auto signal = drumLoop (rate);
-
-    // Let the start-up glides finish so the steady per-sample cost is measured.
-    for (int pass = 0; pass < 50; ++pass)
-        for (const double x : signal)
-        {
-            double l = x, r = 0.7 * x;
-            effect->process (l, r, 2);
-        }
-
-    double sum = 0.0;
-    for (auto _ : state)
+    const auto pass = [&] (double& sum)
     {
         for (const double x : signal)
         {
             double l = x, r = 0.7 * x;
-            effect->process (l, r, 2);
+            ((*effect).*stage) (l, r, 2);
             sum += l + r;
         }
-    }
+    };
+
+    // Let the start-up glides finish so the steady per-sample cost is measured.
+    double sum = 0.0;
+    for (int warmUp = 0; warmUp < 50; ++warmUp)
+        pass (sum);
+
+    for (auto _ : state)
+        pass (sum);
+
     benchmark::DoNotOptimize (sum);
     reportPerSample (state);
 }
 
+void process (benchmark::State& state, void (*settings) (VexorEffect&), double rate)
+{
+    runStage (state, settings, rate, &VexorEffect::process);
+}
+
 void processOutput (benchmark::State& state, void (*settings) (VexorEffect&), double rate)
 {
-    auto effect = makeEffect (settings, rate);
-    const auto signal = drumLoop (rate);
-
-    for (int pass = 0; pass < 50; ++pass)
-        for (const double x : signal)
-        {
-            double l = x, r = 0.7 * x;
-            effect->processOutput (l, r, 2);
-        }
-
-    double sum = 0.0;
-    for (auto _ : state)
-    {
-        for (const double x : signal)
-        {
-            double l = x, r = 0.7 * x;
-            effect->processOutput (l, r, 2);
-            sum += l + r;
-        }
-    }
-    benchmark::DoNotOptimize (sum);
-    reportPerSample (state);
+    runStage (state, settings, rate, &VexorEffect::processOutput);
 }
 } // namespace
 
