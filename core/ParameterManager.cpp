@@ -155,8 +155,12 @@ void ParameterManager::dispatchPendingChanges()
     if (isDispatching.exchange (1) != 0)
         return;
 
-    for (const auto& id : pendingIds)
+    // By index over the size at the start: the array must not be walked by reference
+    // while anything could append to it.
+    const int numPending = pendingIds.size();
+    for (int i = 0; i < numPending; ++i)
     {
+        const auto& id = pendingIds.getReference (i);
         const auto found = specs.find (id);
         if (found == specs.end() || !found->second.onChange)
             continue;

@@ -205,6 +205,11 @@ void Preferences::save()
 
     const juce::ScopedReadLock readHold (lock);
 
+    // Every instance in this process rewrites the same file; one at a time, so a shorter
+    // write can never land on top of a longer one and leave its tail behind.
+    static juce::CriticalSection fileWriteLock;
+    const juce::ScopedLock writing (fileWriteLock);
+
     // In place, so the file keeps its identity and permissions.
     juce::FileOutputStream output (settingsFile, settingsBufferSize);
 

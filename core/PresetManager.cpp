@@ -308,12 +308,13 @@ void PresetManager::validateCurrentPreset()
 {
     // The Default record names no file, so it cannot vanish; looking it up by name could
     // only swap in a user preset that happens to be called "Default Preset".
-    if (currentPreset.file.getFullPathName().isEmpty())
+    const auto current = getCurrentPreset();
+    if (current.file.getFullPathName().isEmpty())
         return;
 
-    const auto found = findPreset (currentPreset);
+    const auto found = findPreset (current);
 
-    if (found.category == currentPreset.category)
+    if (found.category == current.category)
         return;
 
     setCurrentPreset (found.file, found.category);
@@ -322,7 +323,7 @@ void PresetManager::validateCurrentPreset()
     // would keep the vanished preset while the state no longer names it.
     if (found.file.getFullPathName().isEmpty())
     {
-        currentPreset = found;
+        setCurrent (found);
         callListeners ([&found] (PresetManagerListener& listener)
                        { listener.currentPresetChanged (found); });
     }
@@ -378,12 +379,12 @@ void PresetManager::valueTreePropertyChanged (juce::ValueTree& tree, const juce:
         return;
 
     const PresetRecord record (fileFromStatePath (path), juce::Identifier (categoryText));
-    currentPreset = settingCurrentPreset ? record : findPreset (record);
+    setCurrent (settingCurrentPreset ? record : findPreset (record));
 
     rescan();
 
     // A copy, as a listener may set another preset while the others are still being told.
-    const auto current = currentPreset;
+    const auto current = getCurrentPreset();
     callListeners ([&current] (PresetManagerListener& listener)
                    { listener.currentPresetChanged (current); });
 }
@@ -439,7 +440,14 @@ int PresetManager::getNumCategories() const
 
 PresetRecord PresetManager::getCurrentPreset() const
 {
+    const juce::ScopedLock hold (currentPresetLock);
     return currentPreset;
+}
+
+void PresetManager::setCurrent (const PresetRecord& record)
+{
+    const juce::ScopedLock hold (currentPresetLock);
+    currentPreset = record;
 }
 
 bool PresetManager::isSaving() const
@@ -453,7 +461,7 @@ void PresetManager::addListener (PresetManagerListener* listener)
         return;
 
     listeners.add (listener);
-    listener->currentPresetChanged (currentPreset);
+    listener->currentPresetChanged (getCurrentPreset());
 }
 
 void PresetManager::removeListener (PresetManagerListener* listener)
@@ -513,8 +521,8 @@ void PresetManager::savePreset (const juce::File& file)
 
     const auto existed = file.exists();
 
-    // A folder, or a file we may not replace, is left alone and nothing changes.
-    if (existed && (!file.existsAsFile() || !file.hasWriteAccess()))
+    // A folder at the path is left alone and nothing changes.
+    if (existed && !file.existsAsFile())
         return;
 
     // A new preset is on disk, empty, before the current preset is set, so the rescan that
@@ -555,7 +563,7 @@ void PresetManager::loadAdjacentPreset (bool next)
     std::optional<PresetRecord> target;
     {
         const juce::ScopedReadLock readHold (presetLock);
-        target = pickAdjacent (categories, currentPreset, next);
+        target = pickAdjacent (categories, getCurrentPreset(), next);
     }
 
     // Loaded without the hold: setting the current preset rescans, which takes the write lock.

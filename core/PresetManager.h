@@ -98,6 +98,9 @@ private:
     std::unique_ptr<juce::FileChooser> saveChooser;
     std::unique_ptr<juce::FileChooser> loadChooser;
     PresetRecord currentPreset;
+    // The host may restore a state, and so set the current preset, on its own thread
+    // while the editor reads it; the record holds strings, so copies are made under this.
+    juce::CriticalSection currentPresetLock;
     std::atomic<bool> savingPreset{false};
     bool loadingPreset = false;
     bool settingCurrentPreset = false;
@@ -106,6 +109,8 @@ private:
 
     // Jobs posted to the message thread hold this, so they can tell when the model is gone.
     juce::WeakReference<PresetManager> weakThis;
+
+    void setCurrent (const PresetRecord& record);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetManager)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)

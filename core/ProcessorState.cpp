@@ -73,21 +73,21 @@ juce::File TemplateEffectAudioProcessor::getPresetFolder() const
 
 void TemplateEffectAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // The framework copies parameter values into the tree on a timer; flush them now
-    // so the saved state holds the latest moves.
-    parameterManager.valueTreeState->copyState();
-
-    auto state = parameterManager.valueTreeState->state;
+    auto& state = parameterManager.valueTreeState->state;
     const bool panelOpen = state.getProperty (advPanelId, false);
+    const bool savingPreset = presetManager != nullptr && presetManager->isSaving();
 
     // A preset always opens with the tweak panel closed; host state keeps the truth.
-    if (presetManager != nullptr && presetManager->isSaving())
+    if (savingPreset)
         state.setProperty (advPanelId, false, nullptr);
 
-    if (auto xml = state.createXml())
+    // The framework copies parameter values into the tree on a timer of the message
+    // thread: serialise a copy taken under its lock, with the latest values flushed in.
+    const auto snapshot = parameterManager.valueTreeState->copyState();
+    if (auto xml = snapshot.createXml())
         copyXmlToBinary (*xml, destData);
 
-    if (presetManager != nullptr && presetManager->isSaving())
+    if (savingPreset)
         state.setProperty (advPanelId, panelOpen, nullptr);
 }
 
