@@ -10,8 +10,8 @@ const juce::Identifier advPanelId ("adv_panel");
 const juce::Identifier scaleFactorId ("scale_fac_id");
 constexpr float defaultEditorScale = 0.93f;
 
-// The framework's state block reader, with one more check: the framework's XML parser
-// reads past the end of text that is not valid UTF-8, so such bytes are refused here.
+// The framework's state block reader, with checks where the framework's XML parser goes
+// wrong: it reads past the end of text that is not valid UTF-8.
 std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 8)
@@ -29,7 +29,17 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     if (!juce::CharPointer_UTF8::isValidString (bytes + 8, length))
         return nullptr;
 
-    return juce::parseXML (juce::String::fromUTF8 (bytes + 8, length));
+    const auto text = juce::String::fromUTF8 (bytes + 8, length);
+
+    // It also loops forever on a processing instruction followed by text inside an
+    // element. A state has one, the declaration in front; any other is refused.
+    auto body = text.trimStart();
+    if (body.startsWith ("<?"))
+        body = body.fromFirstOccurrenceOf ("?>", false, false);
+    if (body.contains ("<?"))
+        return nullptr;
+
+    return juce::parseXML (text);
 }
 
 bool isOurState (const juce::XmlElement* xml, const juce::String& stateType)

@@ -139,10 +139,23 @@ TEST_F (State, RejectedBytesChangeNothing)
     juce::MemoryBlock notXml;
     notXml.append ("VC2!\x05\0\0\0hello\0", 14);
     const auto otherRoot = blockFromXml ("<OXAL_3><PARAM id=\"minMaxId\" value=\"90\"/></OXAL_3>");
+    // Sends the framework's parser round in circles.
+    const juce::String hangingText ("<OXAL_2><PARAM id=\"minMaxId\" value=\"17\"/><PARAM id=\"x\" "
+                                    "va<<?X?>lue=\"1\"/>8Curr</OXAL_2>");
+    juce::MemoryBlock instructionInside;
+    {
+        juce::MemoryOutputStream out (instructionInside, false);
+        out.write ("VC2!", 4);
+        out.writeInt (static_cast<int> (hangingText.getNumBytesAsUTF8()));
+        out << hangingText;
+        out.writeByte (0);
+    }
+    juce::MemoryBlock badUtf8;
+    badUtf8.append ("VC2!\x0b\0\0\0<OXAL_2 \xb3/>\0", 20);
     juce::MemoryBlock short8 (good.getData(), 8);
 
-    const juce::MemoryBlock* rejected[] = {&wrongMagic, &zeroLength, &negativeLength,
-                                           &notXml,     &otherRoot,  &short8};
+    const juce::MemoryBlock* rejected[] = {&wrongMagic, &zeroLength, &negativeLength, &notXml,
+                                           &otherRoot,  &short8,     &instructionInside, &badUtf8};
     for (size_t i = 0; i < std::size (rejected); ++i)
     {
         p->setStateInformation (rejected[i]->getData(), static_cast<int> (rejected[i]->getSize()));
