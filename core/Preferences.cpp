@@ -1,5 +1,7 @@
 #include "Preferences.h"
 
+#include "TextChecks.h"
+
 namespace
 {
 constexpr int settingsBufferSize = 16384;
@@ -68,7 +70,8 @@ private:
         while (pos < limit && data[pos] != 0)
             ++pos;
 
-        if (pos == limit || pos == start)
+        if (pos == limit || pos == start
+            || !isWellFormedUtf8 (reinterpret_cast<const char*> (data + start), pos - start))
             return false;
 
         ++pos;
@@ -131,6 +134,8 @@ private:
                 return pos == valueEnd;
             }
             case stringMarker:
+                return isWellFormedUtf8 (reinterpret_cast<const char*> (data + pos), valueEnd - pos)
+                       && skipTo (valueEnd);
             case binaryMarker:
             default:
                 return skipTo (valueEnd);

@@ -1,6 +1,7 @@
 #include "TemplateEffectAudioProcessor.h"
 
 #include "AppDataLocation.h"
+#include "TextChecks.h"
 
 #include <cmath>
 
@@ -10,8 +11,8 @@ const juce::Identifier advPanelId ("adv_panel");
 const juce::Identifier scaleFactorId ("scale_fac_id");
 constexpr float defaultEditorScale = 0.93f;
 
-// The framework's state block reader, with checks where the framework's XML parser goes
-// wrong: it reads past the end of text that is not valid UTF-8.
+// The framework's state block reader, with checks where the framework's text and XML
+// code goes wrong on damaged input.
 std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 8)
@@ -25,14 +26,20 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     if (declaredLength <= 0)
         return nullptr;
 
-    const int length = juce::jmin (sizeInBytes - 8, declaredLength);
-    if (!juce::CharPointer_UTF8::isValidString (bytes + 8, length))
+    // The text ends at the first zero byte, as the block's own terminator does.
+    int length = juce::jmin (sizeInBytes - 8, declaredLength);
+    for (int i = 0; i < length; ++i)
+        if (bytes[8 + i] == 0)
+            length = i;
+
+    if (!isWellFormedUtf8 (bytes + 8, static_cast<size_t> (length))
+        || !hasOnlySafeXmlEntities (bytes + 8, static_cast<size_t> (length)))
         return nullptr;
 
     const auto text = juce::String::fromUTF8 (bytes + 8, length);
 
-    // It also loops forever on a processing instruction followed by text inside an
-    // element. A state has one, the declaration in front; any other is refused.
+    // The XML parser loops forever on a processing instruction followed by text inside
+    // an element. A state has one, the declaration in front; any other is refused.
     auto body = text.trimStart();
     if (body.startsWith ("<?"))
         body = body.fromFirstOccurrenceOf ("?>", false, false);

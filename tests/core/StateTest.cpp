@@ -87,6 +87,8 @@ TEST_F (State, HostStateRoundTripsInTheFrameworksBlockFormat)
     tree (*a).setProperty (advPanel, true, nullptr);
     tree (*a).setProperty (scale, 1.25, nullptr);
     tree (*a).setProperty (help, true, nullptr);
+    const juce::String awkwardText ("a&b <c> \"d\" 'e'\n\xc3\xa9\t;&#10;");
+    tree (*a).setProperty ("note", awkwardText, nullptr);
 
     const auto block = stateOf (*a);
     ASSERT_GT (block.getSize(), 9u);
@@ -107,6 +109,7 @@ TEST_F (State, HostStateRoundTripsInTheFrameworksBlockFormat)
     EXPECT_TRUE (static_cast<bool> (tree (*b)[advPanel]));
     EXPECT_DOUBLE_EQ (static_cast<double> (tree (*b)[scale]), 1.25);
     EXPECT_TRUE (static_cast<bool> (tree (*b)[help]));
+    EXPECT_EQ (tree (*b)["note"].toString(), awkwardText);
 
     // A restored state without the editor properties removes them.
     auto c = makeProcessor();
@@ -150,12 +153,15 @@ TEST_F (State, RejectedBytesChangeNothing)
         out << hangingText;
         out.writeByte (0);
     }
-    juce::MemoryBlock badUtf8;
+    juce::MemoryBlock badUtf8, overlongUtf8, cutReference;
+    cutReference.append ("VC2!\x10\0\0\0<OXA>rri\x01\x1alA&#XA\0\0\0>r>", 29);
     badUtf8.append ("VC2!\x0b\0\0\0<OXAL_2 \xb3/>\0", 20);
+    overlongUtf8.append ("VC2!\x10\0\0\0<OXAL_2 a=\"\xe0\x9e\x9b\"/>\0", 25);
     juce::MemoryBlock short8 (good.getData(), 8);
 
     const juce::MemoryBlock* rejected[] = {&wrongMagic, &zeroLength, &negativeLength, &notXml,
-                                           &otherRoot,  &short8,     &instructionInside, &badUtf8};
+                                           &otherRoot,  &short8,     &instructionInside, &badUtf8,
+                                           &overlongUtf8, &cutReference};
     for (size_t i = 0; i < std::size (rejected); ++i)
     {
         p->setStateInformation (rejected[i]->getData(), static_cast<int> (rejected[i]->getSize()));

@@ -114,6 +114,10 @@ TEST (Preferences, UnusableFileIsIgnoredThenReplacedByTheFirstChange)
         {"huge binary value", textBytes ("preferences") + bytes ({1}) + textBytes ("p") +
                                   bytes ({4, 0xff, 0xff, 0xff, 0x7f, 8})},
         {"negative property count", textBytes ("preferences") + bytes ({0x81, 5, 0})},
+        // Overlong UTF-8 in a name or a text value makes the framework's strings overrun.
+        {"overlong name", textBytes ("preferences") + bytes ({0, 1, 1, 0xe0, 0x9e, 0x9b, 0, 0, 0})},
+        {"overlong text value", textBytes ("preferences") + bytes ({1, 1}) + textBytes ("p") +
+                                    bytes ({1, 5, 5, 0xe0, 0x9e, 0x9b, 0, 0})},
     };
 
     for (const auto& c : cases)

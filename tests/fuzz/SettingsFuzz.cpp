@@ -1,0 +1,37 @@
+// Feeds arbitrary bytes to the settings store as the content of its file, then uses
+// what it read the way an instance uses a saved default.
+
+#include "Preferences.h"
+#include "TestFolders.h"
+
+namespace
+{
+juce::File settingsFile;
+}
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    settingsFile = TestFolders::createUnique ("oxal-settings-fuzz").getChildFile ("settings.pref");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    if (!settingsFile.replaceWithData (data, size))
+        return 0;
+
+    Preferences preferences (settingsFile);
+    const auto savedDefault = preferences.getChildWithName ("OXAL_2");
+
+    if (savedDefault.isValid())
+    {
+        auto state = juce::ValueTree ("OXAL_2");
+        state.copyPropertiesAndChildrenFrom (savedDefault, nullptr);
+        if (auto xml = state.createXml())
+            juce::ignoreUnused (xml->toString().length());
+    }
+
+    // A change rewrites the file from the tree that was read.
+    preferences.tree.setProperty ("touched", true, nullptr);
+    return 0;
+}
