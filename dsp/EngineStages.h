@@ -81,6 +81,11 @@ struct PunchShaper
     {
         const double fast = fastEnvelope.process (e);
         const double slow = slowEnvelope.process (e);
+
+        // With no punch the gain is 10^0 = 1 for any finite levels: skip the two logs.
+        if (amount == 0.0 && std::isfinite (fast) && std::isfinite (slow))
+            return 1.0;
+
         const double fastDb = floorGain > fast ? floorDb : 20.0 * std::log10 (fast);
         const double slowDb = floorGain > slow ? floorDb : 20.0 * std::log10 (slow);
         return gainPower.get ((fastDb - slowDb) * amount / 20.0,
