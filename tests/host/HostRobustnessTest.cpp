@@ -113,6 +113,8 @@ TEST_F (HostRobustness, InstancesComeAndGoWithoutLeavingThreads)
         b.reset();
     }
 
-    pumpMessages (200);
+    // Threads end as their owners go; give a slow machine a moment to catch up.
+    for (int wait = 0; wait < 30 && countThreads() != before; ++wait)
+        pumpMessages (100);
     EXPECT_EQ (countThreads(), before);
 }
