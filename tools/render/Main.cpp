@@ -195,6 +195,8 @@ int run (const Options& options)
         plugin->processBlock (block, midi);
     }
 
+    // A VST3 reports a latency change through the host's message loop.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     const int latency = plugin->getLatencySamples();
     plugin->releaseResources();
     plugin.reset();
