@@ -111,9 +111,25 @@ void TemplateEffectAudioProcessor::getStateInformation (juce::MemoryBlock& destD
 void TemplateEffectAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto xml = readStateXml (data, sizeInBytes);
-    if (isOurState (xml.get(), stateType))
-        parameterManager.valueTreeState->replaceState (
-            withCurrentValuesFilledIn (juce::ValueTree::fromXml (*xml), parameterManager));
+    if (!isOurState (xml.get(), stateType))
+        return;
+
+    auto newState = withCurrentValuesFilledIn (juce::ValueTree::fromXml (*xml), parameterManager);
+
+    // The framework holds its state lock while it swaps the tree, and the preset model
+    // answers a swap with a folder rescan and its listeners. So the current preset joins
+    // after the swap and is announced then, as a change of its file.
+    auto currentPreset = newState.getChildWithName (PresetManager::currentPresetType);
+    newState.removeChild (currentPreset, nullptr);
+
+    parameterManager.valueTreeState->replaceState (newState);
+
+    if (currentPreset.isValid())
+    {
+        auto& state = parameterManager.valueTreeState->state;
+        state.appendChild (currentPreset, nullptr);
+        currentPreset.sendPropertyChangeMessage (PresetManager::currentFileProperty);
+    }
 }
 
 void TemplateEffectAudioProcessor::applyPresetData (const void* data, int sizeInBytes)

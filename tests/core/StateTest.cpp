@@ -90,6 +90,9 @@ TEST_F (State, HostStateRoundTripsInTheFrameworksBlockFormat)
     const juce::String awkwardText ("a&b <c> \"d\" 'e'\n\xc3\xa9\t;&#10;");
     tree (*a).setProperty ("note", awkwardText, nullptr);
 
+    const auto presetFile = a->getPresetFolder().getChildFile ("User/Current.molt");
+    a->presetManager->savePreset (presetFile);
+
     const auto block = stateOf (*a);
     ASSERT_GT (block.getSize(), 9u);
     EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (block.getData()), 4), "VC2!");
@@ -110,6 +113,8 @@ TEST_F (State, HostStateRoundTripsInTheFrameworksBlockFormat)
     EXPECT_DOUBLE_EQ (static_cast<double> (tree (*b)[scale]), 1.25);
     EXPECT_TRUE (static_cast<bool> (tree (*b)[help]));
     EXPECT_EQ (tree (*b)["note"].toString(), awkwardText);
+    EXPECT_EQ (b->presetManager->getCurrentPreset().file, presetFile);
+    EXPECT_EQ (b->presetManager->getCurrentPreset().category.toString(), "User");
 
     // A restored state without the editor properties removes them.
     auto c = makeProcessor();
