@@ -70,8 +70,8 @@ private:
         while (pos < limit && data[pos] != 0)
             ++pos;
 
-        if (pos == limit || pos == start
-            || !isWellFormedUtf8 (reinterpret_cast<const char*> (data + start), pos - start))
+        if (pos == limit || pos == start ||
+            !isWellFormedUtf8 (reinterpret_cast<const char*> (data + start), pos - start))
             return false;
 
         ++pos;
@@ -134,8 +134,9 @@ private:
                 return pos == valueEnd;
             }
             case stringMarker:
-                return isWellFormedUtf8 (reinterpret_cast<const char*> (data + pos), valueEnd - pos)
-                       && skipTo (valueEnd);
+                return isWellFormedUtf8 (reinterpret_cast<const char*> (data + pos),
+                                         valueEnd - pos) &&
+                       skipTo (valueEnd);
             case binaryMarker:
             default:
                 return skipTo (valueEnd);

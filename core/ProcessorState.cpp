@@ -32,8 +32,8 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
         if (bytes[8 + i] == 0)
             length = i;
 
-    if (!isWellFormedUtf8 (bytes + 8, static_cast<size_t> (length))
-        || !hasOnlySafeXmlEntities (bytes + 8, static_cast<size_t> (length)))
+    if (!isWellFormedUtf8 (bytes + 8, static_cast<size_t> (length)) ||
+        !hasOnlySafeXmlEntities (bytes + 8, static_cast<size_t> (length)))
         return nullptr;
 
     const auto text = juce::String::fromUTF8 (bytes + 8, length);

@@ -52,7 +52,8 @@ bool hasOnlySafeXmlEntities (const char* text, size_t numBytes)
     const auto startsWithIgnoringCase = [&] (size_t at, const char* word)
     {
         for (size_t k = 0; word[k] != 0; ++k)
-            if (at + k >= numBytes || std::tolower (static_cast<unsigned char> (text[at + k])) != word[k])
+            if (at + k >= numBytes ||
+                std::tolower (static_cast<unsigned char> (text[at + k])) != word[k])
                 return false;
         return true;
     };
@@ -82,7 +83,9 @@ bool hasOnlySafeXmlEntities (const char* text, size_t numBytes)
         for (; pos < numBytes && text[pos] != ';'; ++pos, ++digits)
         {
             const int c = std::tolower (static_cast<unsigned char> (text[pos]));
-            const int digit = (c >= '0' && c <= '9') ? c - '0' : (hex && c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+            const int digit = (c >= '0' && c <= '9')          ? c - '0'
+                              : (hex && c >= 'a' && c <= 'f') ? c - 'a' + 10
+                                                              : -1;
             if (digit < 0 || digits >= maxDigits)
                 return false;
             code = code * static_cast<unsigned long> (base) + static_cast<unsigned long> (digit);

@@ -164,9 +164,9 @@ TEST_F (State, RejectedBytesChangeNothing)
     overlongUtf8.append ("VC2!\x10\0\0\0<OXAL_2 a=\"\xe0\x9e\x9b\"/>\0", 25);
     juce::MemoryBlock short8 (good.getData(), 8);
 
-    const juce::MemoryBlock* rejected[] = {&wrongMagic, &zeroLength, &negativeLength, &notXml,
-                                           &otherRoot,  &short8,     &instructionInside, &badUtf8,
-                                           &overlongUtf8, &cutReference};
+    const juce::MemoryBlock* rejected[] = {
+        &wrongMagic, &zeroLength,        &negativeLength, &notXml,       &otherRoot,
+        &short8,     &instructionInside, &badUtf8,        &overlongUtf8, &cutReference};
     for (size_t i = 0; i < std::size (rejected); ++i)
     {
         p->setStateInformation (rejected[i]->getData(), static_cast<int> (rejected[i]->getSize()));
