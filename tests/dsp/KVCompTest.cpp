@@ -31,6 +31,17 @@ void makeSidechainTransparent (KVComp& comp)
         }
 }
 
+// Prepared at 44.1 kHz with amount 0.5 and ratio 12, and the given envelope times.
+void prepareMidSettings (KVComp& comp, double attackMs)
+{
+    comp.prepare (44100.0);
+    comp.amount = 0.5;
+    comp.ratio = 12.0;
+    comp.attackMs = attackMs;
+    comp.releaseMs = 80.0;
+    comp.updateStyle();
+}
+
 double dbToGain (double db)
 {
     return std::pow (10.0, db / 20.0);
@@ -152,12 +163,7 @@ TEST (KVComp, SteadyReductionForALevelTenDecibelsOverThreshold)
 TEST (KVComp, SilenceGivesSilenceWithoutReduction)
 {
     KVComp comp;
-    comp.prepare (44100.0);
-    comp.amount = 0.5;
-    comp.ratio = 12.0;
-    comp.attackMs = 23.0;
-    comp.releaseMs = 80.0;
-    comp.updateStyle();
+    prepareMidSettings (comp, 23.0);
     snapGlides (comp);
 
     for (int i = 0; i < 4410; ++i)
@@ -175,12 +181,7 @@ TEST (KVComp, RatioGlidingUpFromZeroReducesQuietSignalsAtFirst)
     // A fresh compressor's ratio glide starts below 1, where the computer acts on
     // levels under the threshold; the meter shows it until the glide passes 1.
     KVComp comp;
-    comp.prepare (44100.0);
-    comp.amount = 0.5;
-    comp.ratio = 12.0;
-    comp.attackMs = 0.0;
-    comp.releaseMs = 80.0;
-    comp.updateStyle();
+    prepareMidSettings (comp, 0.0);
     double l = 0.0, r = 0.0;
     comp.processSample (l, r);
     EXPECT_LT (comp.gainReductionMeterDb, -100.0);

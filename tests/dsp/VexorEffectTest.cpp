@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -322,30 +324,25 @@ TEST (VexorEffect, PreparingKeepsGlidesEnvelopesAndMetersButClearsFilters)
     }
 
     const VexorEffect& e = *effect;
-    const double kept[] = {e.mixSmoother.current,
-                           e.activeSmoother.current,
-                           e.compressor.amountSmoother.current,
-                           e.compressor.grEnvelope.state,
-                           e.compressor.gainReductionMeterDb,
-                           e.punch.slowEnvelope.state,
-                           e.grHold.value,
-                           e.outputPeakHold.value,
-                           e.outputMeter.levelDb,
-                           e.limiter.envelope.state};
+    const auto carriedValues = [&e]
+    {
+        return std::array<double, 10>{e.mixSmoother.current,
+                                      e.activeSmoother.current,
+                                      e.compressor.amountSmoother.current,
+                                      e.compressor.grEnvelope.state,
+                                      e.compressor.gainReductionMeterDb,
+                                      e.punch.slowEnvelope.state,
+                                      e.grHold.value,
+                                      e.outputPeakHold.value,
+                                      e.outputMeter.levelDb,
+                                      e.limiter.envelope.state};
+    };
+    const auto kept = carriedValues();
 
     effect->prepare (176400.0);
     effect->prepareOutput (44100.0);
 
-    const double after[] = {e.mixSmoother.current,
-                            e.activeSmoother.current,
-                            e.compressor.amountSmoother.current,
-                            e.compressor.grEnvelope.state,
-                            e.compressor.gainReductionMeterDb,
-                            e.punch.slowEnvelope.state,
-                            e.grHold.value,
-                            e.outputPeakHold.value,
-                            e.outputMeter.levelDb,
-                            e.limiter.envelope.state};
+    const auto after = carriedValues();
     for (size_t i = 0; i < std::size (kept); ++i)
         EXPECT_EQ (after[i], kept[i]) << "value " << i;
 
