@@ -26,9 +26,22 @@ target_compile_definitions(oxal_juce_headers INTERFACE
 target_compile_features(oxal_juce_headers INTERFACE cxx_std_17)
 target_link_libraries(oxal_juce_headers INTERFACE juce::juce_recommended_config_flags)
 
-# The framework for tests and tools: the plug-in's modules plus the formats and VST3
-# hosting that hosts of the built plug-in need. Modal loops let tests pump messages.
-set(OXAL_JUCE_SHARED_DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_MODAL_LOOPS_PERMITTED=1)
+# The VST2 interface comes from Debian's FST headers (fst-dev); the framework's VST2 wrapper
+# and host include them through the forwarding headers in plugin/vst2-interface.
+find_path(OXAL_FST_INCLUDE_DIR pluginterfaces/fst/aeffectx.h)
+if(NOT OXAL_FST_INCLUDE_DIR)
+    message(FATAL_ERROR "The VST2 interface headers are missing: install fst-dev (scripts/deps.sh)")
+endif()
+set(OXAL_VST2_INTERFACE_DIR ${PROJECT_SOURCE_DIR}/plugin/vst2-interface)
+juce_set_vst2_sdk_path(${OXAL_VST2_INTERFACE_DIR})
+
+# The framework for tests and tools: the plug-in's modules plus the formats and the VST3
+# and VST2 hosting that hosts of the built plug-in need. Modal loops let tests pump messages.
+set(OXAL_JUCE_SHARED_DEFINITIONS
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_VST=1
+    VST_LOGGING=0
+    JUCE_MODAL_LOOPS_PERMITTED=1)
 
 add_library(oxal_juce_shared STATIC)
 target_link_libraries(oxal_juce_shared
@@ -39,4 +52,5 @@ target_link_libraries(oxal_juce_shared
         oxal_juce_headers
         PkgConfig::OXAL_SYSTEM_LIBS)
 target_compile_definitions(oxal_juce_shared PUBLIC ${OXAL_JUCE_SHARED_DEFINITIONS})
+target_include_directories(oxal_juce_shared PUBLIC ${OXAL_VST2_INTERFACE_DIR})
 

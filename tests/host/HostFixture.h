@@ -1,16 +1,31 @@
 #pragma once
 
 #include "HostedPlugin.h"
+#include "ParameterCases.h"
 
 #include <gtest/gtest.h>
 
-/** The built plug-in file, loaded the way a host loads it. */
-struct HostFixture : ::testing::Test
-{
-    static juce::File pluginFile() { return juce::File (OXAL_VST3_PATH); }
+#include <string_view>
 
-    static std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 48000.0,
-                                                            int blockSize = 512, int channels = 2)
+enum class PluginFormat
+{
+    vst3,
+    vst2
+};
+
+/** The built plug-in file of one format, loaded the way a host loads it. */
+struct HostFixture : ::testing::TestWithParam<PluginFormat>
+{
+    static juce::File fileOf (PluginFormat format)
+    {
+        return juce::File (format == PluginFormat::vst3 ? OXAL_VST3_PATH : OXAL_VST2_PATH);
+    }
+
+    juce::File pluginFile() const { return fileOf (GetParam()); }
+    bool isVst2() const { return GetParam() == PluginFormat::vst2; }
+
+    std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 48000.0,
+                                                     int blockSize = 512, int channels = 2) const
     {
         juce::String error;
         auto plugin = HostedPlugin::load (pluginFile(), sampleRate, blockSize, channels, error);
@@ -18,9 +33,20 @@ struct HostFixture : ::testing::Test
         return plugin;
     }
 
-    static juce::AudioProcessorParameter& param (juce::AudioPluginInstance& plugin, const char* id)
+    /** The parameter's position in the host's list, or -1. */
+    static int hostIndex (const char* id)
     {
-        auto* p = HostedPlugin::findParameter (plugin, id);
+        for (const auto& entry : ParameterCases::hostTable)
+            if (std::string_view (entry.id) == id)
+                return static_cast<int> (&entry - ParameterCases::hostTable);
+        return -1;
+    }
+
+    /** A VST2 publishes no parameter ids, only host indices. */
+    juce::AudioProcessorParameter& param (juce::AudioPluginInstance& plugin, const char* id) const
+    {
+        auto* p = HostedPlugin::findParameter (plugin, isVst2() ? juce::String (hostIndex (id))
+                                                                : juce::String (id));
         if (p == nullptr)
             throw std::runtime_error (std::string ("no hosted parameter ") + id);
         return *p;
@@ -31,4 +57,22 @@ struct HostFixture : ::testing::Test
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
+
+    /** Pumps messages until the condition holds or about two seconds have passed. */
+    template <typename Condition>
+    static bool pumpUntil (Condition condition)
+    {
+        for (int wait = 0; wait < 100 && !condition(); ++wait)
+            pumpMessages (20);
+        return condition();
+    }
 };
+
+inline std::string formatName (const ::testing::TestParamInfo<PluginFormat>& info)
+{
+    return info.param == PluginFormat::vst3 ? "VST3" : "VST2";
+}
+
+#define OXAL_INSTANTIATE_FOR_BOTH_FORMATS(fixture)                                                 \
+    INSTANTIATE_TEST_SUITE_P (                                                                     \
+        Formats, fixture, ::testing::Values (PluginFormat::vst3, PluginFormat::vst2), formatName)

@@ -23,12 +23,13 @@ Outcome stress (juce::AudioPluginInstance& plugin, int blockSize, int numBlocks,
     juce::MidiBuffer midi;
     auto& parameters = plugin.getParameters();
     juce::AudioBuffer<float> buffer (2, blockSize);
-    const auto* bypass = plugin.getBypassParameter();
+    // "host_bypass", the host's own bypass switch, is left to the host.
+    const auto* hostBypass = parameters[1];
 
     for (int block = 0; block < numBlocks; ++block)
     {
         for (auto* p : parameters)
-            if (random.nextInt (4) == 0 && p != bypass)
+            if (random.nextInt (4) == 0 && p != hostBypass)
                 p->setValueNotifyingHost (random.nextFloat());
         parameters[4]->setValueNotifyingHost (static_cast<float> (oversampling) * 0.5f);
 
@@ -52,8 +53,9 @@ Outcome stress (juce::AudioPluginInstance& plugin, int blockSize, int numBlocks,
 } // namespace
 
 using HostRobustness = HostFixture;
+OXAL_INSTANTIATE_FOR_BOTH_FORMATS (HostRobustness);
 
-TEST_F (HostRobustness, EveryRateBlockSizeAndFactorStaysFiniteAndBounded)
+TEST_P (HostRobustness, EveryRateBlockSizeAndFactorStaysFiniteAndBounded)
 {
     juce::Random random (1234);
 
@@ -77,9 +79,9 @@ TEST_F (HostRobustness, EveryRateBlockSizeAndFactorStaysFiniteAndBounded)
 }
 
 // Blocks larger than announced break the VST3 contract before they reach the plug-in
-// (the format layer's own buffers are sized by the announcement), so that case is
-// covered in-process, where the processor splits them.
-TEST_F (HostRobustness, RepreparingMidStreamDoesNotCrash)
+// (the format layer's own buffers are sized by the announcement); a VST2 host hands them
+// through, which the VST2 tests cover.
+TEST_P (HostRobustness, RepreparingMidStreamDoesNotCrash)
 {
     auto plugin = load (48000.0, 256);
     ASSERT_NE (plugin, nullptr);
@@ -95,7 +97,7 @@ TEST_F (HostRobustness, RepreparingMidStreamDoesNotCrash)
     plugin->releaseResources();
 }
 
-TEST_F (HostRobustness, InstancesComeAndGoWithoutLeavingThreads)
+TEST_P (HostRobustness, InstancesComeAndGoWithoutLeavingThreads)
 {
     load().reset();
     pumpMessages (200);

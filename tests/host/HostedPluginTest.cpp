@@ -1,6 +1,6 @@
 #include "HostFixture.h"
-#include "ParameterCases.h"
 #include "TemplateEffectAudioProcessor.h"
+#include "Vst2Effect.h"
 
 #include <cmath>
 
@@ -29,24 +29,32 @@ float peak (const juce::AudioBuffer<float>& buffer)
 } // namespace
 
 using HostedPlugin_ = HostFixture;
+OXAL_INSTANTIATE_FOR_BOTH_FORMATS (HostedPlugin_);
 
-TEST_F (HostedPlugin_, IdentityAndParametersAsAHostSeesThem)
+TEST_P (HostedPlugin_, IdentityAndParametersAsAHostSeesThem)
 {
-    juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, pluginFile().getFullPathName());
+    HostedPlugin::formatFor (pluginFile())
+        ->findAllTypesForFile (types, pluginFile().getFullPathName());
     ASSERT_EQ (types.size(), 1);
     EXPECT_EQ (types[0]->name, "OXAL-2");
     EXPECT_EQ (types[0]->manufacturerName, "MOLT Audio");
-    EXPECT_EQ (types[0]->version, "1.0.1");
-    EXPECT_TRUE (types[0]->category.contains ("Dynamics"));
+    // A VST2 reports its version as one number, which hosts spell with four places.
+    EXPECT_EQ (types[0]->version, isVst2() ? "1.0.1.0" : "1.0.1");
+    // A VST2 can only say that it is an effect.
+    EXPECT_EQ (types[0]->category, isVst2() ? "Effect" : "Fx|Dynamics");
     EXPECT_FALSE (types[0]->isInstrument);
+    // Saved projects find the plug-in by these: they must never change.
+    EXPECT_EQ (types[0]->uniqueId, isVst2() ? 0x4f78346c /* Ox4l */ : -155359230);
 
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
     EXPECT_FALSE (plugin->acceptsMidi());
     EXPECT_FALSE (plugin->producesMidi());
     EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
+    // One program with no name; the VST3 layer publishes no program list for one program.
+    EXPECT_EQ (plugin->getNumPrograms(), isVst2() ? 1 : 0);
+    EXPECT_EQ (plugin->getProgramName (0), "");
 
     const auto& parameters = plugin->getParameters();
     ASSERT_EQ (parameters.size(), static_cast<int> (std::size (hostTable)));
@@ -55,16 +63,22 @@ TEST_F (HostedPlugin_, IdentityAndParametersAsAHostSeesThem)
         const auto& expected = hostTable[i];
         EXPECT_EQ (parameters[i]->getName (100), expected.name);
         EXPECT_EQ (parameters[i]->getLabel(), expected.label);
-        EXPECT_NEAR (parameters[i]->getDefaultValue(), expected.defaultNormalised, 1.0e-4f)
-            << expected.id;
+        // A VST2 host cannot ask for defaults: a fresh instance's values stand in for them.
+        const float hostDefault =
+            isVst2() ? parameters[i]->getValue() : parameters[i]->getDefaultValue();
+        EXPECT_NEAR (hostDefault, expected.defaultNormalised, 1.0e-4f) << expected.id;
         EXPECT_EQ (&param (*plugin, expected.id), parameters[i]);
     }
 
-    ASSERT_NE (plugin->getBypassParameter(), nullptr);
-    EXPECT_EQ (plugin->getBypassParameter()->getName (100), "Host Bypass");
+    // A VST2 host bypasses through its own switch, which the interface headers cannot name.
+    if (!isVst2())
+    {
+        ASSERT_NE (plugin->getBypassParameter(), nullptr);
+        EXPECT_EQ (plugin->getBypassParameter()->getName (100), "Host Bypass");
+    }
 }
 
-TEST_F (HostedPlugin_, TextsTravelBothWaysThroughTheHost)
+TEST_P (HostedPlugin_, TextsTravelBothWaysThroughTheHost)
 {
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
@@ -76,54 +90,78 @@ TEST_F (HostedPlugin_, TextsTravelBothWaysThroughTheHost)
     for (const auto& c : textCases)
     {
         auto& local = *state.getParameter (c.id);
+        auto& hosted = param (*plugin, c.id);
         const float normalised = c.normalised ? c.value : local.convertTo0to1 (c.value);
-        const auto hostText = param (*plugin, c.id).getText (normalised, 100);
-        EXPECT_EQ (hostText, local.getText (normalised, 100)) << c.id << " " << c.value;
+        const auto expected = local.getText (normalised, 100);
         if (c.normalised)
         {
-            EXPECT_EQ (hostText, c.text) << c.id << " " << c.value;
+            EXPECT_EQ (expected, c.text) << c.id << " " << c.value;
         }
+
+        // A VST3 host can ask for the text of any value; a VST2 host only for the current one.
+        if (!isVst2())
+        {
+            EXPECT_EQ (hosted.getText (normalised, 100), expected) << c.id << " " << c.value;
+        }
+        hosted.setValue (normalised);
+        EXPECT_EQ (hosted.getCurrentValueAsText(), expected) << c.id << " " << c.value;
     }
 
     for (const auto& c : parseCases)
     {
-        const float normalised = param (*plugin, c.id).getValueForText (c.text);
+        auto& hosted = param (*plugin, c.id);
+        float normalised = 0.0f;
+        if (isVst2())
+        {
+            // A VST2 host hands the text to the plug-in, which sets the parameter from it.
+            hosted.setValue (0.5f);
+            EXPECT_TRUE (Vst2Effect (*plugin).setParameterFromText (hostIndex (c.id), c.text));
+            normalised = hosted.getValue();
+        }
+        else
+        {
+            normalised = hosted.getValueForText (c.text);
+        }
         EXPECT_NEAR (state.getParameter (c.id)->convertFrom0to1 (normalised), c.value, 1.0e-3f)
             << c.id << " '" << c.text << "'";
     }
 }
 
-TEST_F (HostedPlugin_, LatencyFollowsTheOversamplingFactor)
+TEST_P (HostedPlugin_, LatencyFollowsTheOversamplingFactor)
 {
     auto plugin = load (48000.0, 512);
     ASSERT_NE (plugin, nullptr);
+    TemplateEffectAudioProcessor reference;
+    reference.enableAllBuses();
+    reference.setRateAndBufferSizeDetails (48000.0, 512);
+    reference.prepareToPlay (48000.0, 512);
 
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
-    const auto latencyAfterBlock = [&]
+    std::vector<int> latencies;
+    for (float factor : {0.0f, 0.5f, 1.0f, 0.0f})
     {
+        param (*plugin, "oversampleId").setValueNotifyingHost (factor);
+        reference.parameterManager.valueTreeState->getParameter ("oversampleId")
+            ->setValueNotifyingHost (factor);
         buffer.clear();
         plugin->processBlock (buffer, midi);
-        pumpMessages();
-        return plugin->getLatencySamples();
-    };
+        buffer.clear();
+        reference.processBlock (buffer, midi);
 
-    EXPECT_EQ (latencyAfterBlock(), 0);
+        const int expected = reference.getLatencySamples();
+        EXPECT_TRUE (pumpUntil ([&] { return plugin->getLatencySamples() == expected; }))
+            << "factor " << factor << ": " << plugin->getLatencySamples() << " not " << expected;
+        latencies.push_back (expected);
+    }
 
-    auto& oversampling = param (*plugin, "oversampleId");
-    oversampling.setValueNotifyingHost (0.5f);
-    const int latency2x = latencyAfterBlock();
-    oversampling.setValueNotifyingHost (1.0f);
-    const int latency4x = latencyAfterBlock();
-    oversampling.setValueNotifyingHost (0.0f);
-    const int latency1x = latencyAfterBlock();
-
-    EXPECT_GT (latency2x, 0);
-    EXPECT_GT (latency4x, latency2x);
-    EXPECT_EQ (latency1x, 0);
+    EXPECT_EQ (latencies[0], 0);
+    EXPECT_GT (latencies[1], 0);
+    EXPECT_GT (latencies[2], latencies[1]);
+    EXPECT_EQ (latencies[3], 0);
 }
 
-TEST_F (HostedPlugin_, StereoAndMonoLayoutsProcessAudio)
+TEST_P (HostedPlugin_, StereoAndMonoLayoutsProcessAudio)
 {
     for (int channels : {2, 1})
     {
@@ -152,7 +190,7 @@ TEST_F (HostedPlugin_, StereoAndMonoLayoutsProcessAudio)
     EXPECT_TRUE (surround == nullptr || surround->getTotalNumOutputChannels() == 2);
 }
 
-TEST_F (HostedPlugin_, OutputEqualsTheInProcessProcessor)
+TEST_P (HostedPlugin_, OutputEqualsTheInProcessProcessor)
 {
     struct Setting
     {
@@ -212,7 +250,7 @@ TEST_F (HostedPlugin_, OutputEqualsTheInProcessProcessor)
     }
 }
 
-TEST_F (HostedPlugin_, StateRoundTripsThroughTheHost)
+TEST_P (HostedPlugin_, StateRoundTripsThroughTheHost)
 {
     auto source = load();
     ASSERT_NE (source, nullptr);

@@ -2,13 +2,21 @@
 
 namespace HostedPlugin
 {
+std::unique_ptr<juce::AudioPluginFormat> formatFor (const juce::File& pluginFile)
+{
+    if (pluginFile.hasFileExtension ("vst3"))
+        return std::make_unique<juce::VST3PluginFormat>();
+
+    return std::make_unique<juce::VSTPluginFormat>();
+}
+
 std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& pluginFile, double sampleRate,
                                                  int blockSize, int numChannels,
                                                  juce::String& error)
 {
-    juce::VST3PluginFormat format;
+    const auto format = formatFor (pluginFile);
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, pluginFile.getFullPathName());
+    format->findAllTypesForFile (types, pluginFile.getFullPathName());
 
     if (types.isEmpty())
     {
@@ -16,7 +24,7 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& pluginFile, d
         return nullptr;
     }
 
-    auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+    auto instance = format->createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
     if (instance == nullptr)
         return nullptr;
 

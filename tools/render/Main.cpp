@@ -21,7 +21,8 @@ struct Options
 void printUsage()
 {
     std::cerr << "usage: render --plugin PATH [--in in.wav] --out out.wav [--sr 48000] "
-                 "[--block 512] [--set id=normalised ...]\n";
+                 "[--block 512] [--set id=normalised ...]\n"
+                 "A VST2 has no parameter ids: name its parameters by host index or name.\n";
 }
 
 bool parse (const juce::StringArray& args, Options& options, juce::String& error)
