@@ -16,5 +16,5 @@ struct VstSpeakerArrangement
     VstSpeakerProperties speakers[8];
 };
 
-static_assert (offsetof (VstSpeakerArrangement, speakers)
-               == offsetof (FstSpeakerArrangementWithoutRoom, speakers));
+static_assert (offsetof (VstSpeakerArrangement, speakers) ==
+               offsetof (FstSpeakerArrangementWithoutRoom, speakers));
