@@ -68,11 +68,23 @@ struct HostFixture : ::testing::TestWithParam<PluginFormat>
     }
 };
 
-inline std::string formatName (const ::testing::TestParamInfo<PluginFormat>& info)
+inline const char* formatName (PluginFormat format)
 {
-    return info.param == PluginFormat::vst3 ? "VST3" : "VST2";
+    return format == PluginFormat::vst3 ? "VST3" : "VST2";
+}
+
+inline std::string formatTestName (const ::testing::TestParamInfo<PluginFormat>& info)
+{
+    return formatName (info.param);
+}
+
+// Names the format in test listings instead of its bytes.
+inline void PrintTo (PluginFormat format, std::ostream* os)
+{
+    *os << formatName (format);
 }
 
 #define OXAL_INSTANTIATE_FOR_BOTH_FORMATS(fixture)                                                 \
-    INSTANTIATE_TEST_SUITE_P (                                                                     \
-        Formats, fixture, ::testing::Values (PluginFormat::vst3, PluginFormat::vst2), formatName)
+    INSTANTIATE_TEST_SUITE_P (Formats, fixture,                                                    \
+                              ::testing::Values (PluginFormat::vst3, PluginFormat::vst2),          \
+                              formatTestName)

@@ -45,7 +45,8 @@ bool processesFinite (juce::AudioPluginInstance& plugin, int blockSize)
 struct Vst2Host : HostFixture
 {
 };
-INSTANTIATE_TEST_SUITE_P (Formats, Vst2Host, ::testing::Values (PluginFormat::vst2), formatName);
+INSTANTIATE_TEST_SUITE_P (Formats, Vst2Host, ::testing::Values (PluginFormat::vst2),
+                          formatTestName);
 
 TEST_P (Vst2Host, ChunkSavedByOneInstanceRestoresIntoAnother)
 {
@@ -140,6 +141,9 @@ TEST_P (Vst2Host, ParametersSetFromAnotherThreadWhileProcessing)
     ASSERT_NE (plugin, nullptr);
     Vst2Effect effect (*plugin);
 
+    // The other threads keep going until this many blocks have been processed meanwhile.
+    constexpr int overlappingBlocks = 200;
+    std::atomic<int> blocks{0};
     std::atomic<bool> audioRunning{true};
     std::atomic<bool> finite{true};
     std::thread audio (
@@ -156,6 +160,7 @@ TEST_P (Vst2Host, ParametersSetFromAnotherThreadWhileProcessing)
                 plugin->processBlock (buffer, midi);
                 for (int c = 0; c < 2; ++c)
                     finite = finite && std::isfinite (buffer.getMagnitude (c, 0, 256));
+                ++blocks;
             }
         });
 
@@ -164,7 +169,7 @@ TEST_P (Vst2Host, ParametersSetFromAnotherThreadWhileProcessing)
         [&]
         {
             juce::Random random (12);
-            for (int i = 0; i < 20000; ++i)
+            for (int i = 0; blocks < overlappingBlocks; ++i)
             {
                 effect.setParameter (random.nextInt (numParameters), random.nextFloat());
                 if (i % 100 == 0)
@@ -176,7 +181,7 @@ TEST_P (Vst2Host, ParametersSetFromAnotherThreadWhileProcessing)
     std::thread saving (
         [&]
         {
-            for (int i = 0; i < 50; ++i)
+            while (blocks < overlappingBlocks)
                 EXPECT_GT (effect.getChunk().getSize(), 0u);
         });
 
