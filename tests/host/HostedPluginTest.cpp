@@ -152,6 +152,14 @@ TEST_P (HostedPlugin_, LatencyFollowsTheOversamplingFactor)
         const int expected = reference.getLatencySamples();
         EXPECT_TRUE (pumpUntil ([&] { return plugin->getLatencySamples() == expected; }))
             << "factor " << factor << ": " << plugin->getLatencySamples() << " not " << expected;
+        if (isVst2())
+        {
+            // Other VST2 hosts read it from the effect, at the latest when they resume it.
+            Vst2Effect effect (*plugin);
+            EXPECT_EQ (effect.initialDelay(), expected) << "factor " << factor;
+            effect.suspendAndResume();
+            EXPECT_EQ (effect.initialDelay(), expected) << "factor " << factor;
+        }
         latencies.push_back (expected);
     }
 
