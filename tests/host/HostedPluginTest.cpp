@@ -44,7 +44,7 @@ TEST_P (HostedPlugin_, IdentityAndParametersAsAHostSeesThem)
     // A VST2 can only say that it is an effect.
     EXPECT_EQ (types[0]->category, isVst2() ? "Effect" : "Fx|Dynamics");
     EXPECT_FALSE (types[0]->isInstrument);
-    // Saved projects find the plug-in by these: they must never change.
+    // Saved projects find the plug-in by its id (the VST3's is its class id's hash).
     EXPECT_EQ (types[0]->uniqueId, isVst2() ? 0x4f78346c /* Ox4l */ : -155359230);
 
     auto plugin = load();
@@ -70,7 +70,8 @@ TEST_P (HostedPlugin_, IdentityAndParametersAsAHostSeesThem)
         EXPECT_EQ (&param (*plugin, expected.id), parameters[i]);
     }
 
-    // A VST2 host bypasses through its own switch, which the interface headers cannot name.
+    // The VST2 interface headers do not know a host's bypass message, so a VST2 host
+    // bypasses the plug-in by itself and "host_bypass" stays an ordinary parameter there.
     if (!isVst2())
     {
         ASSERT_NE (plugin->getBypassParameter(), nullptr);
@@ -113,7 +114,8 @@ TEST_P (HostedPlugin_, TextsTravelBothWaysThroughTheHost)
         float normalised = 0.0f;
         if (isVst2())
         {
-            // A VST2 host hands the text to the plug-in, which sets the parameter from it.
+            // A VST2 host hands the text to the plug-in, which sets the parameter from it;
+            // starting elsewhere shows a text that was ignored.
             hosted.setValue (0.5f);
             EXPECT_TRUE (Vst2Effect (*plugin).setParameterFromText (hostIndex (c.id), c.text));
             normalised = hosted.getValue();
