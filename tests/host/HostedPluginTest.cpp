@@ -46,6 +46,12 @@ TEST_P (HostedPlugin_, IdentityAndParametersAsAHostSeesThem)
     EXPECT_FALSE (types[0]->isInstrument);
     // Saved projects find the plug-in by its id (the VST3's is its class id's hash).
     EXPECT_EQ (types[0]->uniqueId, isVst2() ? 0x4f78346c /* Ox4l */ : -155359230);
+    if (isVst2())
+    {
+        // The entry point that VST2 hosts look for first.
+        juce::DynamicLibrary library (pluginFile().getFullPathName());
+        EXPECT_NE (library.getFunction ("VSTPluginMain"), nullptr);
+    }
 
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
