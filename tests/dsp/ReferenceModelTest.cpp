@@ -116,11 +116,11 @@ double noiseAt (long n, int channel)
 // Input sample n (counted at the processing rate) of a channel.
 using Signal = std::function<double (long n, int channel, double rate)>;
 
-Signal drumHits (double peak)
+Signal drumHits (double peak, double periodSeconds = 0.25)
 {
-    return [peak] (long n, int channel, double rate)
+    return [peak, periodSeconds] (long n, int channel, double rate)
     {
-        const long period = static_cast<long> (rate * 0.25);
+        const long period = static_cast<long> (rate * periodSeconds);
         const double t = static_cast<double> (n % period) / rate;
         return peak * std::exp (-t * 30.0) * noiseAt (n, channel);
     };
@@ -440,16 +440,10 @@ std::vector<Scenario> scenarios()
     return list;
 }
 
-class ReferenceModelTest : public ::testing::TestWithParam<Scenario>
+// Runs one scenario through the engine and the model side by side; stops at the first
+// sample where they part.
+void runSideBySide (const Scenario& sc)
 {
-};
-
-TEST_P (ReferenceModelTest, EngineMatchesModelBitForBit)
-{
-    const Scenario& sc = GetParam();
-    if (sc.knownDifference != nullptr)
-        GTEST_SKIP() << sc.knownDifference;
-
     VexorEffect fx;
     refmodel::ReferenceModel model;
     fx.compressor.harmonicsCompensation = 0.28;
@@ -545,7 +539,97 @@ TEST_P (ReferenceModelTest, EngineMatchesModelBitForBit)
     }
 }
 
+class ReferenceModelTest : public ::testing::TestWithParam<Scenario>
+{
+};
+
+TEST_P (ReferenceModelTest, EngineMatchesModel)
+{
+    const Scenario& sc = GetParam();
+    if (sc.knownDifference != nullptr)
+        GTEST_SKIP() << sc.knownDifference;
+
+    runSideBySide (sc);
+}
+
 INSTANTIATE_TEST_SUITE_P (Scenarios, ReferenceModelTest, ::testing::ValuesIn (scenarios()),
                           [] (const ::testing::TestParamInfo<Scenario>& info)
+                          { return info.param.name; });
+
+// Every control at each end of its range, the others at their defaults, at each host
+// rate and oversampling factor the plug-in offers.
+struct ParameterEnd
+{
+    std::string name;
+    std::function<void (Settings&)> edit;
+};
+
+void PrintTo (const ParameterEnd& end, std::ostream* os)
+{
+    *os << end.name;
+}
+
+std::vector<ParameterEnd> parameterEnds()
+{
+    return {
+        {"AmountMin", [] (Settings& s) { s.amountPct = 0.0; }},
+        {"AmountMax", [] (Settings& s) { s.amountPct = 100.0; }},
+        {"MixMin", [] (Settings& s) { s.mixPct = 0.0; }},
+        {"MixMax", [] (Settings& s) { s.mixPct = 100.0; }},
+        {"RatioMin", [] (Settings& s) { s.ratio = 2.0; }},
+        {"RatioMax", [] (Settings& s) { s.ratio = 20.0; }},
+        {"HarmonicsMin", [] (Settings& s) { s.harmonicsPct = 0.0; }},
+        {"HarmonicsMax", [] (Settings& s) { s.harmonicsPct = 100.0; }},
+        {"AttackMin", [] (Settings& s) { s.attackMs = 1.0; }},
+        {"AttackMax", [] (Settings& s) { s.attackMs = 150.0; }},
+        {"ReleaseMin", [] (Settings& s) { s.releaseMs = 5.0; }},
+        {"ReleaseMax", [] (Settings& s) { s.releaseMs = 1000.0; }},
+        {"AutogainMin", [] (Settings& s) { s.autoGainPct = 0.0; }},
+        {"AutogainMax", [] (Settings& s) { s.autoGainPct = 100.0; }},
+        {"TiltMin", [] (Settings& s) { s.tiltPct = -100.0; }},
+        {"TiltMax", [] (Settings& s) { s.tiltPct = 100.0; }},
+        {"LoPreserveMin", [] (Settings& s) { s.loPreserveHz = 20.0; }},
+        {"LoPreserveMax", [] (Settings& s) { s.loPreserveHz = 635.0; }},
+        {"HiPreserveMin", [] (Settings& s) { s.hiPreserveHz = 635.0; }},
+        {"HiPreserveMax", [] (Settings& s) { s.hiPreserveHz = 20000.0; }},
+        {"ShapeMin", [] (Settings& s) { s.shapePct = 0.0; }},
+        {"ShapeMax", [] (Settings& s) { s.shapePct = 100.0; }},
+        {"PunchMin", [] (Settings& s) { s.punchPct = 0.0; }},
+        {"PunchMax", [] (Settings& s) { s.punchPct = 100.0; }},
+        {"OutputMin", [] (Settings& s) { s.outputDb = -32.0; }},
+        {"OutputMax", [] (Settings& s) { s.outputDb = 16.0; }},
+        {"SoloOn", [] (Settings& s) { s.solo = true; }},
+        {"BypassOn", [] (Settings& s) { s.active = false; }},
+    };
+}
+
+class ParameterEndTest : public ::testing::TestWithParam<ParameterEnd>
+{
+};
+
+TEST_P (ParameterEndTest, EngineMatchesModelAtEveryRateAndFactor)
+{
+    for (const double hostRate : {44100.0, 48000.0, 192000.0})
+    {
+        for (const int factor : {1, 2, 4})
+        {
+            SCOPED_TRACE (testing::Message() << hostRate << " Hz, " << factor << "x");
+            Scenario sc{GetParam().name,
+                        hostRate,
+                        factor,
+                        2,
+                        static_cast<long> (hostRate * 0.1),
+                        drumHits (1.1, 0.05),
+                        with (GetParam().edit),
+                        {}};
+            runSideBySide (sc);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Ends, ParameterEndTest, ::testing::ValuesIn (parameterEnds()),
+                          [] (const ::testing::TestParamInfo<ParameterEnd>& info)
                           { return info.param.name; });
 } // namespace
