@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DoublePair.h"
+
 #include <cstdint>
 
 // Direct-form-I state and the shared coefficients of one channel.
@@ -76,4 +78,62 @@ public:
     double q = 0.5;
     double gainDb = 0.0;
     int32_t type = lowPass;
+};
+
+// Both channels of one Biquad in a single pass, its state held in locals while a run of
+// samples goes through and written back by storeState(). Each lane does processSample's
+// arithmetic in the same order, so the output is the same bit for bit; the one difference
+// is that a result of -0 leaves as +0.
+class StereoBiquad
+{
+public:
+    explicit StereoBiquad (const Biquad& filter)
+        : b0 (pair (filter.left.b0, filter.right.b0))
+        , b1 (pair (filter.left.b1, filter.right.b1))
+        , b2 (pair (filter.left.b2, filter.right.b2))
+        , a1 (pair (filter.left.a1, filter.right.a1))
+        , a2 (pair (filter.left.a2, filter.right.a2))
+        , x1 (pair (filter.left.x1, filter.right.x1))
+        , x2 (pair (filter.left.x2, filter.right.x2))
+        , y1 (pair (filter.left.y1, filter.right.y1))
+        , y2 (pair (filter.left.y2, filter.right.y2))
+    {
+    }
+
+    Vexor::DoublePair process (Vexor::DoublePair x)
+    {
+        using Vexor::DoublePair;
+        // Just below the smallest normal double.
+        const DoublePair denormalThreshold = DoublePair::both (2.22507e-308);
+
+        DoublePair y = ((b1 * x1 + b0 * x) + b2 * x2) - a1 * y1 - a2 * y2;
+        y = bitAndNot (lessThan (abs (y), denormalThreshold), y);
+
+        x2 = x1;
+        y2 = y1;
+        y1 = y;
+        x1 = x;
+        return y;
+    }
+
+    void storeState (Biquad& filter) const
+    {
+        filter.left.x1 = x1.first();
+        filter.right.x1 = x1.second();
+        filter.left.x2 = x2.first();
+        filter.right.x2 = x2.second();
+        filter.left.y1 = y1.first();
+        filter.right.y1 = y1.second();
+        filter.left.y2 = y2.first();
+        filter.right.y2 = y2.second();
+    }
+
+private:
+    static Vexor::DoublePair pair (double left, double right)
+    {
+        return Vexor::DoublePair::of (left, right);
+    }
+
+    Vexor::DoublePair b0, b1, b2, a1, a2;
+    Vexor::DoublePair x1, x2, y1, y2;
 };

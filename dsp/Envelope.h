@@ -36,12 +36,12 @@ struct Envelope
 
     double process (double x)
     {
-        // Written as two ordered tests so a NaN input leaves the state alone.
-        if (x > state)
-            state = (x - state) * attackCoefficient + state;
-        else if (x < state)
-            state = (x - state) * releaseCoefficient + state;
-
+        // Written as two ordered tests so a NaN input leaves the state alone. Both steps are
+        // worked out and one is picked, because rising and falling input alternate too
+        // irregularly for a branch to be predicted.
+        const double risen = (x - state) * attackCoefficient + state;
+        const double fallen = (x - state) * releaseCoefficient + state;
+        state = x > state ? risen : (x < state ? fallen : state);
         return state;
     }
 

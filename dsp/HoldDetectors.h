@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace Vexor::Metering
 {
@@ -44,12 +45,21 @@ public:
     void process (double amplitude)
     {
         const double magnitude = std::abs (amplitude);
-        const double level = floorGain > magnitude ? floorDb : 20.0 * std::log10 (magnitude);
 
-        if (level > value)
+        // The log never falls as its input rises, so a magnitude no larger than the one that
+        // set the held value cannot beat it: the log is only taken for a possible new high.
+        const double held = value;
+        if (!(held == recordValue && !(magnitude > recordMagnitude)))
         {
-            value = level;
-            this->count = 0;
+            const double level = floorGain > magnitude ? floorDb : 20.0 * std::log10 (magnitude);
+
+            if (level > held)
+            {
+                value = level;
+                recordValue = level;
+                recordMagnitude = magnitude;
+                this->count = 0;
+            }
         }
 
         if (this->periodElapsed())
@@ -59,6 +69,11 @@ public:
     RelaxedAtomic<double> value{double (FloorDb)};
     double floorDb = FloorDb;
     double floorGain = std::pow (10.0, FloorDb / 20.0);
+
+private:
+    // The held value as last set here, and the magnitude that set it.
+    double recordValue = std::numeric_limits<double>::quiet_NaN();
+    double recordMagnitude = 0.0;
 };
 
 // Holds the deepest gain reduction (most negative dB) for one period.

@@ -1,12 +1,17 @@
 #pragma once
 
 #include "Biquad.h"
+#include "Chunks.h"
+#include "DoublePair.h"
 #include "Envelope.h"
+#include "FastMath.h"
 #include "LastValueCache.h"
 #include "RelaxedAtomic.h"
 #include "SmootherGeneric.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 // Stereo-linked compressor: one gain reduction for both channels, derived from a
 // filtered copy of the input, with gain-reduction-driven saturation and make-up gain.
@@ -24,6 +29,9 @@ public:
     void updateStyle();
 
     void processSample (double& left, double& right);
+
+    // Runs many samples with the state in locals; processSample is one sample of it.
+    class Run;
 
     double attackMs = 0.0;
     double releaseMs = 0.0;
@@ -50,7 +58,144 @@ private:
     Vexor::LastValueCache ratioPower;
     Vexor::LastValueCache amountPower;
     Vexor::LastValueCache makeupPower;
-    Vexor::LastValueCache drivePower;
-    Vexor::LastValueCache compensationPower;
-    Vexor::LastValueCache gainPower;
+    // The gain computer's slope only changes while the ratio glides.
+    Vexor::LastValueCache ratioSlope;
+};
+
+// The compressor over a run of samples, one stage at a time: side chain and detector,
+// the logarithms two samples at a time, the gain computer and its envelopes sample by
+// sample, the powers of ten two at a time, then the saturation of both channels at once.
+// The filter states live in locals until finish() hands them back.
+class KVComp::Run
+{
+public:
+    explicit Run (KVComp& compressorToRun)
+        : c (compressorToRun)
+        , sidechainLowShelf (c.sidechainLowShelf)
+        , hiPreserveLowPass (c.hiPreserveLowPass)
+        , loPreserveHighPass (c.loPreserveHighPass)
+        , tiltLowShelf (c.tiltLowShelf)
+        , tiltHighShelf (c.tiltHighShelf)
+    {
+    }
+
+    void finish()
+    {
+        sidechainLowShelf.storeState (c.sidechainLowShelf);
+        hiPreserveLowPass.storeState (c.hiPreserveLowPass);
+        loPreserveHighPass.storeState (c.loPreserveHighPass);
+        tiltLowShelf.storeState (c.tiltLowShelf);
+        tiltHighShelf.storeState (c.tiltHighShelf);
+    }
+
+    // n (at most Vexor::chunkLength) stereo samples from in to out, with the gain-reduction
+    // meter value after each sample in meterDb.
+    void process (const Vexor::DoublePair* in, Vexor::DoublePair* out, double* meterDb, size_t n)
+    {
+        using Vexor::DoublePair;
+        // At amount 1 the threshold sits this far below 0 dBFS, and the make-up is scaled
+        // from it.
+        constexpr double amountRangeDb = 72.0;
+
+        double levelDb[Vexor::chunkLength];
+        double reduction[Vexor::chunkLength];
+        double makeupGain[Vexor::chunkLength];
+
+        // The detector hears a filtered copy; the audio itself never passes these filters.
+        for (size_t i = 0; i < n; ++i)
+        {
+            DoublePair s = sidechainLowShelf.process (in[i]);
+            s = hiPreserveLowPass.process (s);
+            s = loPreserveHighPass.process (s);
+            s = tiltLowShelf.process (s);
+            s = tiltHighShelf.process (s);
+            const DoublePair magnitude = abs (s);
+            levelDb[i] = (magnitude.first() + magnitude.second()) * 0.5;
+        }
+
+        const DoublePair floorGain = DoublePair::both (c.floorGain);
+        const DoublePair floorDb = DoublePair::both (c.floorDb);
+        Vexor::forEachPair (levelDb, n,
+                            [&] (DoublePair level)
+                            {
+                                return select (lessThan (level, floorGain), floorDb,
+                                               DoublePair::both (20.0) *
+                                                   Vexor::FastMath::log10 (level));
+                            });
+
+        double a[Vexor::chunkLength];
+        double r[Vexor::chunkLength];
+        c.amountSmoother.process (c.amount, a, n);
+        c.ratioSmoother.process (c.ratio, r, n);
+
+        // The make-up follows the ratio setting at once, while the gain computer glides to
+        // it; it only changes while the amount glides.
+        const double ratioTerm =
+            amountRangeDb * c.autoGain * c.ratioPower.get (c.ratio / 20.0, quarterPower);
+        double makeupFor = std::numeric_limits<double>::quiet_NaN();
+        double makeup = 0.0;
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            const double thresholdDb = a[i] * -amountRangeDb;
+
+            if (!(a[i] == makeupFor))
+            {
+                const double makeupDb = ratioTerm * c.amountPower.get (a[i], makeupCurve);
+                makeup = c.makeupPower.get (makeupDb / 20.0, pow10);
+                makeupFor = a[i];
+            }
+            makeupGain[i] = makeup;
+
+            const double slope = c.ratioSlope.get (r[i], [] (double x) { return 1.0 - 1.0 / x; });
+            const double y = (thresholdDb - levelDb[i]) * slope;
+            const double gr = -std::min (0.0, y);
+
+            const double g = c.grEnvelope.process (gr);
+            reduction[i] = g;
+            meterDb[i] = -c.grMeterEnvelope.process (g);
+        }
+
+        // Drive the saturation harder the more we compress, then hand most of that drive
+        // back: tanh(in * drive) / drive * compensation * gain, with the three powers of ten
+        // folded into two.
+        if (c.harmonics == 0.0)
+        {
+            Vexor::forEachPair (
+                reduction, n,
+                [] (DoublePair g)
+                { return Vexor::FastMath::exp10 (g * DoublePair::both (-1.0 / 20.0)); });
+
+            for (size_t i = 0; i < n; ++i)
+                out[i] = (Vexor::FastMath::tanh (in[i]) * DoublePair::both (reduction[i])) *
+                         DoublePair::both (makeupGain[i]);
+        }
+        else
+        {
+            for (size_t i = 0; i < n; ++i)
+            {
+                const double g = reduction[i];
+                const double driveDb = g * c.harmonics;
+                const DoublePair powers = Vexor::FastMath::exp10 (DoublePair::of (
+                    driveDb / 20.0, (driveDb * c.harmonicsCompensation - driveDb - g) / 20.0));
+                const DoublePair shaped =
+                    Vexor::FastMath::tanh (in[i] * DoublePair::both (powers.first()));
+                out[i] = (shaped * DoublePair::both (powers.second())) *
+                         DoublePair::both (makeupGain[i]);
+            }
+        }
+    }
+
+private:
+    static double pow10 (double x) { return std::pow (10.0, x); }
+    static double quarterPower (double x) { return std::pow (x, 0.25); }
+    // Make-up rises slowly at low amounts and steeply towards the top of the range.
+    static double makeupCurve (double x) { return std::pow (x, 2.25); }
+
+    KVComp& c;
+    StereoBiquad sidechainLowShelf;
+    StereoBiquad hiPreserveLowPass;
+    StereoBiquad loPreserveHighPass;
+    StereoBiquad tiltLowShelf;
+    StereoBiquad tiltHighShelf;
 };

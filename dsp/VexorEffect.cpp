@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 void VexorEffect::prepare (double rate)
 {
@@ -28,64 +29,188 @@ void VexorEffect::prepareOutput (double rate)
 
 void VexorEffect::process (double& left, double& right, int numChannels)
 {
-    const double a = activeSmoother.process (active ? 1.0 : 0.0);
-
-    // Fully bypassed: pass through and freeze every state and meter.
-    if (!active && activeSmoother.settled())
-        return;
-
-    const double dryL = left;
-    const double dryR = numChannels == 1 ? left : right;
-    double wL = dryL;
-    double wR = dryR;
-
-    compressor.processSample (wL, wR);
-    grHold.process (compressor.gainReductionMeterDb);
-
-    wL = shapeHighShelf.processSample (0, wL);
-    wR = shapeHighShelf.processSample (1, wR);
-    wL = shapeLowShelf.processSample (0, wL);
-    wR = shapeLowShelf.processSample (1, wR);
-
-    const double p = punch.process ((std::abs (wL) + std::abs (wR)) * 0.5);
-    wL *= p;
-    wR *= p;
-
-    const double d = wetGain.process();
-    wL *= d;
-    wR *= d;
-
-    const double m = mixSmoother.process (solo ? 1.0 : mix.load());
-
-    left = a * (m * wL + (1.0 - m) * dryL) + (1.0 - a) * left;
-    right = a * (m * wR + (1.0 - m) * dryR) + (1.0 - a) * right;
+    processSamples (&left, &right, 1, numChannels);
 }
 
 void VexorEffect::processOutput (double& left, double& right, int numChannels)
 {
-    const double xL = left;
-    const double xR = numChannels == 1 ? left : right;
-
-    const double a = outputActiveSmoother.process (active ? 1.0 : 0.0);
-
-    if (!active && outputActiveSmoother.settled())
-        return;
-
-    double yL = 0.0;
-    double yR = 0.0;
-    limiter.process (xL, xR, yL, yR);
-
-    const double og = outputGain.process();
-    yL *= og;
-    yR *= og;
-
-    const double v = (std::abs (yL) + std::abs (yR)) * 0.5;
-    outputPeakHold.process (v);
-    outputMeter.process (v);
-
-    left = (1.0 - a) * xL + a * yL;
-    right = (1.0 - a) * xR + a * yR;
+    processOutputSamples (&left, &right, 1, numChannels);
 }
+
+namespace
+{
+using Vexor::DoublePair;
+
+// Steps a bypass crossfade through up to n samples and returns how many are to be
+// processed: once it has settled on bypass, the remaining samples pass untouched and
+// nothing else advances.
+size_t stepCrossfade (Vexor::Smoothing::SmootherGeneric<double>& smoother, bool active, double* a,
+                      size_t n)
+{
+    if (active)
+    {
+        smoother.process (1.0, a, n);
+        return n;
+    }
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        a[i] = smoother.process (0.0);
+        if (smoother.settled())
+            return i;
+    }
+    return n;
+}
+
+template <typename Sample>
+void readPairs (const Sample* left, const Sample* right, bool mono, DoublePair* in, DoublePair* dry,
+                size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double l = left[i];
+        const double r = right != nullptr ? static_cast<double> (right[i]) : 0.0;
+        in[i] = DoublePair::of (l, r);
+        dry[i] = DoublePair::of (l, mono ? l : r);
+    }
+}
+
+template <typename Sample>
+void writePairs (const DoublePair* out, Sample* left, Sample* right, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+    {
+        left[i] = static_cast<Sample> (out[i].first());
+        if (right != nullptr)
+            right[i] = static_cast<Sample> (out[i].second());
+    }
+}
+} // namespace
+
+template <typename Sample>
+void VexorEffect::processSamples (Sample* left, Sample* right, size_t numSamples, int numChannels)
+{
+    constexpr size_t chunk = Vexor::chunkLength;
+
+    // Controls only change between runs.
+    const double mixTarget = solo ? 1.0 : mix.load();
+    const double wetTarget = wetGain.target.load (std::memory_order_relaxed);
+    const bool mono = numChannels == 1;
+
+    KVComp::Run comp (compressor);
+    StereoBiquad highShelf (shapeHighShelf);
+    StereoBiquad lowShelf (shapeLowShelf);
+    double lastMeterDb = compressor.gainReductionMeterDb;
+
+    for (size_t start = 0; start < numSamples; start += chunk)
+    {
+        Sample* l = left + start;
+        Sample* r = right != nullptr ? right + start : nullptr;
+
+        const size_t length = std::min (chunk, numSamples - start);
+        double a[chunk];
+        const size_t n = stepCrossfade (activeSmoother, active, a, length);
+        if (n == 0)
+            break;
+
+        DoublePair in[chunk];
+        DoublePair dry[chunk];
+        readPairs (l, r, mono, in, dry, n);
+
+        DoublePair w[chunk];
+        double meterDb[chunk];
+        comp.process (dry, w, meterDb, n);
+        for (size_t i = 0; i < n; ++i)
+            grHold.process (meterDb[i]);
+        lastMeterDb = meterDb[n - 1];
+
+        double gain[chunk];
+        for (size_t i = 0; i < n; ++i)
+        {
+            w[i] = lowShelf.process (highShelf.process (w[i]));
+            const DoublePair magnitude = abs (w[i]);
+            gain[i] = (magnitude.first() + magnitude.second()) * 0.5;
+        }
+
+        double p[chunk];
+        if (punch.process (gain, p, n))
+            for (size_t i = 0; i < n; ++i)
+                w[i] = w[i] * DoublePair::both (p[i]);
+
+        wetGain.smoother.process (wetTarget, gain, n);
+        double m[chunk];
+        mixSmoother.process (mixTarget, m, n);
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            const DoublePair wet = w[i] * DoublePair::both (gain[i]);
+            w[i] = DoublePair::both (a[i]) *
+                       (DoublePair::both (m[i]) * wet + DoublePair::both (1.0 - m[i]) * dry[i]) +
+                   DoublePair::both (1.0 - a[i]) * in[i];
+        }
+        writePairs (w, l, r, n);
+
+        if (n < length)
+            break;
+    }
+
+    comp.finish();
+    highShelf.storeState (shapeHighShelf);
+    lowShelf.storeState (shapeLowShelf);
+    compressor.gainReductionMeterDb = lastMeterDb;
+}
+
+template <typename Sample>
+void VexorEffect::processOutputSamples (Sample* left, Sample* right, size_t numSamples,
+                                        int numChannels)
+{
+    constexpr size_t chunk = Vexor::chunkLength;
+    const bool mono = numChannels == 1;
+
+    for (size_t start = 0; start < numSamples; start += chunk)
+    {
+        Sample* l = left + start;
+        Sample* r = right != nullptr ? right + start : nullptr;
+
+        const size_t length = std::min (chunk, numSamples - start);
+        double a[chunk];
+        const size_t n = stepCrossfade (outputActiveSmoother, active, a, length);
+        if (n == 0)
+            break;
+
+        DoublePair in[chunk];
+        DoublePair x[chunk];
+        readPairs (l, r, mono, in, x, n);
+
+        DoublePair y[chunk];
+        limiter.process (x, y, n);
+
+        double og[chunk];
+        outputGain.process (og, n);
+
+        double v[chunk];
+        for (size_t i = 0; i < n; ++i)
+        {
+            y[i] = y[i] * DoublePair::both (og[i]);
+            const DoublePair magnitude = abs (y[i]);
+            v[i] = (magnitude.first() + magnitude.second()) * 0.5;
+            outputPeakHold.process (v[i]);
+        }
+        outputMeter.process (v, n);
+
+        for (size_t i = 0; i < n; ++i)
+            y[i] = DoublePair::both (1.0 - a[i]) * x[i] + DoublePair::both (a[i]) * y[i];
+        writePairs (y, l, r, n);
+
+        if (n < length)
+            break;
+    }
+}
+
+template void VexorEffect::processSamples (float*, float*, size_t, int);
+template void VexorEffect::processSamples (double*, double*, size_t, int);
+template void VexorEffect::processOutputSamples (float*, float*, size_t, int);
+template void VexorEffect::processOutputSamples (double*, double*, size_t, int);
 
 float VexorEffect::getGainReduction() const
 {

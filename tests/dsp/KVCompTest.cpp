@@ -74,8 +74,9 @@ TEST (KVComp, BelowThresholdOnlyTheTanhStageTouchesTheAudio)
     {
         double l = left[i], r = right[i];
         comp.processSample (l, r);
-        ASSERT_EQ (l, std::tanh (left[i])) << "sample " << i;
-        ASSERT_EQ (r, std::tanh (right[i])) << "sample " << i;
+        // The engine's tanh is a fast one, a few units in the last place from the library's.
+        ASSERT_NEAR (l, std::tanh (left[i]), 1e-15) << "sample " << i;
+        ASSERT_NEAR (r, std::tanh (right[i]), 1e-15) << "sample " << i;
     }
     EXPECT_EQ (comp.gainReductionMeterDb, 0.0);
 }

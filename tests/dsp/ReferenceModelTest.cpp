@@ -3,16 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iomanip>
 #include <ostream>
 #include <string>
 #include <vector>
 
-// Runs the engine and an independently written model side by side on the same input
-// and settings and requires identical bits in every output sample and meter reading.
+// Runs the engine and an independently written model side by side on the same input and
+// settings. The model keeps the standard library's log10, powers of ten and tanh, while
+// the engine uses fast approximations of them, so every output sample and meter reading
+// must agree to within 1e-6 relative (1e-9 absolute near zero) instead of bit for bit.
 namespace
 {
 struct Settings
@@ -186,9 +190,13 @@ Settings with (std::function<void (Settings&)> edit)
     return s;
 }
 
-bool sameBits (double a, double b)
+bool close (double engine, double model)
 {
-    return std::memcmp (&a, &b, sizeof (double)) == 0;
+    if (std::isnan (model) || std::isnan (engine))
+        return std::isnan (model) && std::isnan (engine);
+    if (engine == model)
+        return true;
+    return std::abs (engine - model) <= std::max (1e-6 * std::abs (model), 1e-9);
 }
 
 bool sameBits (float a, float b)
@@ -498,9 +506,9 @@ void runSideBySide (const Scenario& sc)
             fx.process (fxL, fxR, sc.numChannels);
             model.process (mL, mR, sc.numChannels);
 
-            ASSERT_TRUE (sameBits (fxL, mL) && sameBits (fxR, mR))
-                << "process, host sample " << i << " sub-sample " << k << ": engine (" << fxL
-                << ", " << fxR << ") model (" << mL << ", " << mR << ")";
+            ASSERT_TRUE (close (fxL, mL) && close (fxR, mR))
+                << std::setprecision (17) << "process, host sample " << i << " sub-sample " << k
+                << ": engine (" << fxL << ", " << fxR << ") model (" << mL << ", " << mR << ")";
         }
 
         // Stands in for the down-sampler: the last sub-sample of each host period.
@@ -514,20 +522,20 @@ void runSideBySide (const Scenario& sc)
         if (!settings.active && fx.activeSmoother.settled() && fx.outputActiveSmoother.settled())
             ++settledWhileBypassed;
 
-        ASSERT_TRUE (sameBits (fxL, mL) && sameBits (fxR, mR))
-            << "processOutput, host sample " << i << ": engine (" << fxL << ", " << fxR
-            << ") model (" << mL << ", " << mR << ")";
+        ASSERT_TRUE (close (fxL, mL) && close (fxR, mR))
+            << std::setprecision (17) << "processOutput, host sample " << i << ": engine (" << fxL
+            << ", " << fxR << ") model (" << mL << ", " << mR << ")";
 
-        ASSERT_TRUE (sameBits (fx.getGainReduction(), model.getGainReduction()))
+        ASSERT_TRUE (close (fx.getGainReduction(), model.getGainReduction()))
             << "getGainReduction at " << i << ": " << fx.getGainReduction() << " vs "
             << model.getGainReduction();
-        ASSERT_TRUE (sameBits (fx.getLevel(), model.getLevel()))
+        ASSERT_TRUE (close (fx.getLevel(), model.getLevel()))
             << "getLevel at " << i << ": " << fx.getLevel() << " vs " << model.getLevel();
         ASSERT_TRUE (sameBits (fx.getAmount(), model.getAmount())) << "getAmount at " << i;
         ASSERT_TRUE (sameBits (fx.getMix(), model.getMix())) << "getMix at " << i;
         for (int index = 0; index < 3; ++index)
         {
-            ASSERT_TRUE (sameBits (fx.getMaxValue (index), model.getMaxValue (index)))
+            ASSERT_TRUE (close (fx.getMaxValue (index), model.getMaxValue (index)))
                 << "getMaxValue(" << index << ") at " << i << ": " << fx.getMaxValue (index)
                 << " vs " << model.getMaxValue (index);
         }

@@ -1,0 +1,279 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#include <emmintrin.h>
+#define VEXOR_DOUBLE_PAIR_SSE2 1
+#else
+#define VEXOR_DOUBLE_PAIR_SSE2 0
+#endif
+
+// For the few large per-sample steps that the compiler would otherwise leave as calls,
+// which keeps their state in memory instead of registers across a run of samples.
+#if defined(__GNUC__)
+#define VEXOR_ALWAYS_INLINE inline __attribute__ ((always_inline))
+#elif defined(_MSC_VER)
+#define VEXOR_ALWAYS_INLINE __forceinline
+#else
+#define VEXOR_ALWAYS_INLINE inline
+#endif
+
+namespace Vexor
+{
+// Two doubles worked on as one: the left and right channel of a sample, or two unrelated
+// values that take the same path. Every lane gets exactly the IEEE operation scalar code
+// would apply, so a pair gives the same bits as two scalar passes. SSE2 where the target
+// has it (every x86-64), plain doubles elsewhere.
+struct DoublePair
+{
+#if VEXOR_DOUBLE_PAIR_SSE2
+    __m128d v;
+
+    static DoublePair of (double first, double second)
+    {
+        return {_mm_set_pd (second, first)};
+    }
+    static DoublePair both (double x)
+    {
+        return {_mm_set1_pd (x)};
+    }
+    double first() const
+    {
+        return _mm_cvtsd_f64 (v);
+    }
+    double second() const
+    {
+        return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v));
+    }
+#else
+    double lane[2];
+
+    static DoublePair of (double first, double second)
+    {
+        return {{first, second}};
+    }
+    static DoublePair both (double x)
+    {
+        return {{x, x}};
+    }
+    double first() const
+    {
+        return lane[0];
+    }
+    double second() const
+    {
+        return lane[1];
+    }
+#endif
+};
+
+#if VEXOR_DOUBLE_PAIR_SSE2
+
+inline DoublePair operator+ (DoublePair a, DoublePair b)
+{
+    return {_mm_add_pd (a.v, b.v)};
+}
+inline DoublePair operator- (DoublePair a, DoublePair b)
+{
+    return {_mm_sub_pd (a.v, b.v)};
+}
+inline DoublePair operator* (DoublePair a, DoublePair b)
+{
+    return {_mm_mul_pd (a.v, b.v)};
+}
+inline DoublePair operator/ (DoublePair a, DoublePair b)
+{
+    return {_mm_div_pd (a.v, b.v)};
+}
+
+// Comparisons give a mask: all bits set in a lane where it holds, none where it does not
+// (a NaN never holds).
+inline DoublePair lessThan (DoublePair a, DoublePair b)
+{
+    return {_mm_cmplt_pd (a.v, b.v)};
+}
+inline DoublePair greaterThan (DoublePair a, DoublePair b)
+{
+    return {_mm_cmpgt_pd (a.v, b.v)};
+}
+inline DoublePair bitAnd (DoublePair a, DoublePair b)
+{
+    return {_mm_and_pd (a.v, b.v)};
+}
+inline DoublePair bitOr (DoublePair a, DoublePair b)
+{
+    return {_mm_or_pd (a.v, b.v)};
+}
+// ~a & b
+inline DoublePair bitAndNot (DoublePair a, DoublePair b)
+{
+    return {_mm_andnot_pd (a.v, b.v)};
+}
+
+// The lane of `a` where a < b, else the lane of `b`: a NaN in `b` is kept.
+inline DoublePair minKeepingSecondNan (DoublePair a, DoublePair b)
+{
+    return {_mm_min_pd (a.v, b.v)};
+}
+// The lane of `a` where a > b, else the lane of `b`: a NaN in `b` is kept.
+inline DoublePair maxKeepingSecondNan (DoublePair a, DoublePair b)
+{
+    return {_mm_max_pd (a.v, b.v)};
+}
+
+// 2^k for whole-numbered lanes k in [-1022, 1023], built in the exponent bits.
+inline DoublePair powerOfTwo (DoublePair k)
+{
+    // Adding 1.5 * 2^52 puts k, in two's complement, into the low bits of the sum.
+    const __m128d shifted = _mm_add_pd (k.v, _mm_set1_pd (6755399441055744.0));
+    const __m128i biased =
+        _mm_add_epi64 (_mm_castpd_si128 (shifted),
+                       _mm_set1_epi64x (static_cast<long long> (1023 - 0x4338000000000000LL)));
+    return {_mm_castsi128_pd (_mm_slli_epi64 (biased, 52))};
+}
+
+// Splits positive normal lanes into x = mantissa * 2^exponent, mantissa in [sqrt 0.5, sqrt 2).
+inline void splitExponent (DoublePair x, DoublePair& mantissa, DoublePair& exponent)
+{
+    constexpr long long sqrtHalfBits = 0x3FE6A09E667F3BCDLL;
+    const __m128i shifted = _mm_add_epi64 (_mm_castpd_si128 (x.v),
+                                           _mm_set1_epi64x (0x3FF0000000000000LL - sqrtHalfBits));
+    const __m128i fraction = _mm_and_si128 (shifted, _mm_set1_epi64x (0x000FFFFFFFFFFFFFLL));
+    mantissa = {_mm_castsi128_pd (_mm_add_epi64 (fraction, _mm_set1_epi64x (sqrtHalfBits)))};
+
+    // The biased exponent as the low bits of 2^52, then the bias taken off as a double.
+    const __m128i biasedExponent = _mm_srli_epi64 (shifted, 52);
+    const __m128d asDouble =
+        _mm_castsi128_pd (_mm_or_si128 (biasedExponent, _mm_set1_epi64x (0x4330000000000000LL)));
+    exponent = {_mm_sub_pd (asDouble, _mm_set1_pd (4503599627371519.0))}; // 2^52 + 1023
+}
+
+#else
+
+namespace detail
+{
+template <typename Op>
+inline DoublePair eachLane (DoublePair a, DoublePair b, Op op)
+{
+    return {{op (a.lane[0], b.lane[0]), op (a.lane[1], b.lane[1])}};
+}
+
+inline uint64_t bitsOf (double x)
+{
+    uint64_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bits;
+}
+
+inline double fromBits (uint64_t bits)
+{
+    double x;
+    std::memcpy (&x, &bits, sizeof x);
+    return x;
+}
+
+inline double maskOf (bool condition)
+{
+    return fromBits (condition ? ~uint64_t (0) : uint64_t (0));
+}
+} // namespace detail
+
+inline DoublePair operator+ (DoublePair a, DoublePair b)
+{
+    return detail::eachLane (a, b, [] (double x, double y) { return x + y; });
+}
+inline DoublePair operator- (DoublePair a, DoublePair b)
+{
+    return detail::eachLane (a, b, [] (double x, double y) { return x - y; });
+}
+inline DoublePair operator* (DoublePair a, DoublePair b)
+{
+    return detail::eachLane (a, b, [] (double x, double y) { return x * y; });
+}
+inline DoublePair operator/ (DoublePair a, DoublePair b)
+{
+    return detail::eachLane (a, b, [] (double x, double y) { return x / y; });
+}
+inline DoublePair lessThan (DoublePair a, DoublePair b)
+{
+    return detail::eachLane (a, b, [] (double x, double y) { return detail::maskOf (x < y); });
+}
+inline DoublePair greaterThan (DoublePair a, DoublePair b)
+{
+    return detail::eachLane (a, b, [] (double x, double y) { return detail::maskOf (x > y); });
+}
+inline DoublePair bitAnd (DoublePair a, DoublePair b)
+{
+    return detail::eachLane (a, b,
+                             [] (double x, double y) {
+                                 return detail::fromBits (detail::bitsOf (x) & detail::bitsOf (y));
+                             });
+}
+inline DoublePair bitOr (DoublePair a, DoublePair b)
+{
+    return detail::eachLane (a, b,
+                             [] (double x, double y) {
+                                 return detail::fromBits (detail::bitsOf (x) | detail::bitsOf (y));
+                             });
+}
+inline DoublePair bitAndNot (DoublePair a, DoublePair b)
+{
+    return detail::eachLane (a, b,
+                             [] (double x, double y) {
+                                 return detail::fromBits (~detail::bitsOf (x) & detail::bitsOf (y));
+                             });
+}
+inline DoublePair minKeepingSecondNan (DoublePair a, DoublePair b)
+{
+    return detail::eachLane (a, b, [] (double x, double y) { return x < y ? x : y; });
+}
+inline DoublePair maxKeepingSecondNan (DoublePair a, DoublePair b)
+{
+    return detail::eachLane (a, b, [] (double x, double y) { return x > y ? x : y; });
+}
+
+inline DoublePair powerOfTwo (DoublePair k)
+{
+    const auto one = [] (double e)
+    { return detail::fromBits (static_cast<uint64_t> (static_cast<int64_t> (e) + 1023) << 52); };
+    return {{one (k.lane[0]), one (k.lane[1])}};
+}
+
+inline void splitExponent (DoublePair x, DoublePair& mantissa, DoublePair& exponent)
+{
+    constexpr uint64_t sqrtHalfBits = 0x3FE6A09E667F3BCDull;
+    for (int i = 0; i < 2; ++i)
+    {
+        const uint64_t shifted =
+            detail::bitsOf (x.lane[i]) + (0x3FF0000000000000ull - sqrtHalfBits);
+        mantissa.lane[i] = detail::fromBits ((shifted & 0x000FFFFFFFFFFFFFull) + sqrtHalfBits);
+        exponent.lane[i] = static_cast<double> (static_cast<int64_t> (shifted >> 52) - 1023);
+    }
+}
+
+#endif
+
+// Lanes of `ifTrue` where the mask is set, of `ifFalse` elsewhere.
+inline DoublePair select (DoublePair mask, DoublePair ifTrue, DoublePair ifFalse)
+{
+    return bitOr (bitAnd (mask, ifTrue), bitAndNot (mask, ifFalse));
+}
+
+inline DoublePair signBits()
+{
+    return DoublePair::both (-0.0);
+}
+
+inline DoublePair abs (DoublePair a)
+{
+    return bitAndNot (signBits(), a);
+}
+
+// The magnitude of `magnitude` with the sign of `sign`.
+inline DoublePair copySign (DoublePair magnitude, DoublePair sign)
+{
+    return bitOr (abs (magnitude), bitAnd (signBits(), sign));
+}
+} // namespace Vexor
