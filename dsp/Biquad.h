@@ -83,7 +83,8 @@ public:
 // Both channels of one Biquad in a single pass, its state held in locals while a run of
 // samples goes through and written back by storeState(). Each lane does processSample's
 // arithmetic in the same order, so the output is the same bit for bit; the one difference
-// is that a result of -0 leaves as +0.
+// is that a result of -0 leaves as +0. Where the processor already flushes subnormal
+// results to zero, process<false> leaves the flushing to it.
 class StereoBiquad
 {
 public:
@@ -100,6 +101,7 @@ public:
     {
     }
 
+    template <bool flushSubnormals = true>
     Vexor::DoublePair process (Vexor::DoublePair x)
     {
         using Vexor::DoublePair;
@@ -107,7 +109,8 @@ public:
         const DoublePair denormalThreshold = DoublePair::both (2.22507e-308);
 
         DoublePair y = ((b1 * x1 + b0 * x) + b2 * x2) - a1 * y1 - a2 * y2;
-        y = bitAndNot (lessThan (abs (y), denormalThreshold), y);
+        if (flushSubnormals)
+            y = bitAndNot (lessThan (abs (y), denormalThreshold), y);
 
         x2 = x1;
         y2 = y1;

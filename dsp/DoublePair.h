@@ -255,6 +255,18 @@ inline void splitExponent (DoublePair x, DoublePair& mantissa, DoublePair& expon
 
 #endif
 
+// Whether the processor flushes subnormal results to zero by itself (the audio callback
+// switches this on), which makes the engine's own flushing redundant.
+inline bool hardwareFlushesSubnormals()
+{
+#if VEXOR_DOUBLE_PAIR_SSE2
+    constexpr unsigned int flushToZero = 0x8000;
+    return (_mm_getcsr() & flushToZero) != 0;
+#else
+    return false;
+#endif
+}
+
 // Lanes of `ifTrue` where the mask is set, of `ifFalse` elsewhere.
 inline DoublePair select (DoublePair mask, DoublePair ifTrue, DoublePair ifFalse)
 {

@@ -85,48 +85,66 @@ struct OutputLimiter
     void process (const Vexor::DoublePair* x, Vexor::DoublePair* y, size_t n)
     {
         using Vexor::DoublePair;
-        constexpr double ceilingDb = -0.1;
-        // -0.105 dB: any peak below it reads under the ceiling whatever the rounding of the
-        // log, so the log is only taken for peaks near or over the ceiling.
-        constexpr double surelyUnderCeiling = 0.988;
 
         double limGain[Vexor::chunkLength];
         for (size_t i = 0; i < n; ++i)
-        {
-            const DoublePair magnitude = abs (x[i]);
-            const double peak = std::max (magnitude.first(), magnitude.second());
-            double over = 0.0;
-            if (!(peak < surelyUnderCeiling))
-            {
-                const double peakDb = floorGain > peak ? floorDb : 20.0 * std::log10 (peak);
-                over = peakDb > ceilingDb ? peakDb + 0.1 : 0.0;
-            }
-            limGain[i] = envelope.process (over);
-        }
-
-        // 10^(-e / 20), two samples at a time; the envelope rests at 0 while nothing is over.
-        for (size_t i = 0; i < n; i += 2)
-        {
-            const size_t j = std::min (i + 1, n - 1);
-            if (limGain[i] == gainFor && limGain[j] == gainFor)
-            {
-                limGain[i] = limGain[j] = gainForValue;
-                continue;
-            }
-            gainFor = limGain[j];
-            const DoublePair g = Vexor::FastMath::exp10 (DoublePair::of (limGain[i], limGain[j]) *
-                                                         DoublePair::both (-1.0 / 20.0));
-            limGain[i] = g.first();
-            limGain[j] = g.second();
-            gainForValue = g.second();
-        }
+            limGain[i] = follow (x[i]);
+        gains (limGain, n);
 
         double s[Vexor::chunkLength];
         enableSmoother.process (1.0, s, n);
 
         for (size_t i = 0; i < n; ++i)
-            y[i] = DoublePair::both (1.0 - s[i]) * x[i] +
-                   DoublePair::both (s[i]) * (DoublePair::both (limGain[i]) * x[i]);
+            y[i] = apply (x[i], limGain[i], s[i]);
+    }
+
+    // One sample's step of the envelope, which follows how far the peak is over the ceiling.
+    VEXOR_ALWAYS_INLINE double follow (Vexor::DoublePair x)
+    {
+        constexpr double ceilingDb = -0.1;
+        // -0.105 dB: any peak below it reads under the ceiling whatever the rounding of the
+        // log, so the log is only taken for peaks near or over the ceiling.
+        constexpr double surelyUnderCeiling = 0.988;
+
+        const Vexor::DoublePair magnitude = abs (x);
+        const double peak = std::max (magnitude.first(), magnitude.second());
+        double over = 0.0;
+        if (!(peak < surelyUnderCeiling))
+        {
+            const double peakDb = floorGain > peak ? floorDb : 20.0 * std::log10 (peak);
+            over = peakDb > ceilingDb ? peakDb + 0.1 : 0.0;
+        }
+        return envelope.process (over);
+    }
+
+    // Envelope values to gains, 10^(-e / 20), in place and two at a time. The envelope
+    // rests at 0 while nothing is over the ceiling.
+    void gains (double* e, size_t n)
+    {
+        using Vexor::DoublePair;
+        for (size_t i = 0; i < n; i += 2)
+        {
+            const size_t j = std::min (i + 1, n - 1);
+            if (e[i] == gainFor && e[j] == gainFor)
+            {
+                e[i] = e[j] = gainForValue;
+                continue;
+            }
+            gainFor = e[j];
+            const DoublePair g = Vexor::FastMath::exp10 (DoublePair::of (e[i], e[j]) *
+                                                         DoublePair::both (-1.0 / 20.0));
+            e[i] = g.first();
+            e[j] = g.second();
+            gainForValue = g.second();
+        }
+    }
+
+    // The limited sample, faded in by the enable smoother's value s.
+    static Vexor::DoublePair apply (Vexor::DoublePair x, double limGain, double s)
+    {
+        using Vexor::DoublePair;
+        return DoublePair::both (1.0 - s) * x +
+               DoublePair::both (s) * (DoublePair::both (limGain) * x);
     }
 
 private:
@@ -148,30 +166,35 @@ struct PunchShaper
     // Returns the gain for this sample of average magnitude e.
     double process (double e)
     {
+        const Vexor::DoublePair levels = follow (e);
         double gain = 1.0;
-        process (&e, &gain, 1);
+        gains (&levels, &gain, 1);
         return gain;
     }
 
-    // Gains for n (at most Vexor::chunkLength) samples of average magnitude. Returns false,
-    // leaving gain as it was, when every gain is exactly 1.
-    bool process (const double* e, double* gain, size_t n)
+    // One sample of average magnitude through both followers: (fast, slow).
+    VEXOR_ALWAYS_INLINE Vexor::DoublePair follow (double e)
+    {
+        const double fast = fastEnvelope.process (e);
+        return Vexor::DoublePair::of (fast, slowEnvelope.process (e));
+    }
+
+    // Gains for n (at most Vexor::chunkLength) followed pairs. Returns false, leaving gain
+    // as it was, when every gain is exactly 1.
+    bool gains (const Vexor::DoublePair* levels, double* gain, size_t n)
     {
         using Vexor::DoublePair;
 
-        DoublePair levels[Vexor::chunkLength];
-        bool finite = true;
-        for (size_t i = 0; i < n; ++i)
+        // With no punch the gain is 10^0 = 1 for any finite levels: skip the logs. The
+        // levels are never negative, so their sum is finite only when all of them are.
+        if (amount == 0.0)
         {
-            const double fast = fastEnvelope.process (e[i]);
-            const double slow = slowEnvelope.process (e[i]);
-            levels[i] = DoublePair::of (fast, slow);
-            finite = finite && std::isfinite (fast) && std::isfinite (slow);
+            DoublePair sum = DoublePair::both (0.0);
+            for (size_t i = 0; i < n; ++i)
+                sum = sum + levels[i];
+            if (std::isfinite (sum.first() + sum.second()))
+                return false;
         }
-
-        // With no punch the gain is 10^0 = 1 for any finite levels: skip the logs.
-        if (amount == 0.0 && finite)
-            return false;
 
         for (size_t i = 0; i < n; ++i)
         {

@@ -29,9 +29,9 @@ void KVComp::processSample (double& left, double& right)
 {
     Run run (*this);
     const Vexor::DoublePair in = Vexor::DoublePair::of (left, right);
-    Vexor::DoublePair out;
     double meterDb = 0.0;
-    run.process (&in, &out, &meterDb, 1);
+    run.analyse (&in, 1, [&meterDb] (double value) { meterDb = value; });
+    const Vexor::DoublePair out = run.output (in, 0);
     run.finish();
     gainReductionMeterDb = meterDb;
     left = out.first();

@@ -62,10 +62,11 @@ private:
     Vexor::LastValueCache ratioSlope;
 };
 
-// The compressor over a run of samples, one stage at a time: side chain and detector,
-// the logarithms two samples at a time, the gain computer and its envelopes sample by
-// sample, the powers of ten two at a time, then the saturation of both channels at once.
-// The filter states live in locals until finish() hands them back.
+// The compressor over a run of samples in two steps. analyse() takes the side chain and
+// the detector (logarithms two samples at a time), the gain computer and its envelopes
+// (sample by sample) and the powers of ten (two at a time again); output() then
+// saturates each sample of both channels at once and applies its gain. The filter states
+// live in locals until finish() hands them back.
 class KVComp::Run
 {
 public:
@@ -88,29 +89,38 @@ public:
         tiltHighShelf.storeState (c.tiltHighShelf);
     }
 
-    // n (at most Vexor::chunkLength) stereo samples from in to out, with the gain-reduction
-    // meter value after each sample in meterDb.
-    void process (const Vexor::DoublePair* in, Vexor::DoublePair* out, double* meterDb, size_t n)
+    // n (at most Vexor::chunkLength) stereo samples; meter(value) receives the
+    // gain-reduction meter value after each sample.
+    template <bool flushSubnormals = true, typename MeterSink>
+    void analyse (const Vexor::DoublePair* in, size_t n, MeterSink&& meter)
     {
         using Vexor::DoublePair;
         // At amount 1 the threshold sits this far below 0 dBFS, and the make-up is scaled
         // from it.
         constexpr double amountRangeDb = 72.0;
 
-        double levelDb[Vexor::chunkLength];
-        double reduction[Vexor::chunkLength];
-        double makeupGain[Vexor::chunkLength];
-
         // The detector hears a filtered copy; the audio itself never passes these filters.
-        for (size_t i = 0; i < n; ++i)
+        // The filters are copied in and out so their states can stay in registers.
+        double* levelDb = gain;
         {
-            DoublePair s = sidechainLowShelf.process (in[i]);
-            s = hiPreserveLowPass.process (s);
-            s = loPreserveHighPass.process (s);
-            s = tiltLowShelf.process (s);
-            s = tiltHighShelf.process (s);
-            const DoublePair magnitude = abs (s);
-            levelDb[i] = (magnitude.first() + magnitude.second()) * 0.5;
+            StereoBiquad f1 = sidechainLowShelf;
+            StereoBiquad f2 = hiPreserveLowPass;
+            StereoBiquad f3 = loPreserveHighPass;
+            StereoBiquad f4 = tiltLowShelf;
+            StereoBiquad f5 = tiltHighShelf;
+            for (size_t i = 0; i < n; ++i)
+            {
+                const DoublePair s = f5.process<flushSubnormals> (
+                    f4.process<flushSubnormals> (f3.process<flushSubnormals> (
+                        f2.process<flushSubnormals> (f1.process<flushSubnormals> (in[i])))));
+                const DoublePair magnitude = abs (s);
+                levelDb[i] = (magnitude.first() + magnitude.second()) * 0.5;
+            }
+            sidechainLowShelf = f1;
+            hiPreserveLowPass = f2;
+            loPreserveHighPass = f3;
+            tiltLowShelf = f4;
+            tiltHighShelf = f5;
         }
 
         const DoublePair floorGain = DoublePair::both (c.floorGain);
@@ -135,6 +145,7 @@ public:
         double makeupFor = std::numeric_limits<double>::quiet_NaN();
         double makeup = 0.0;
 
+        double* reduction = gain;
         for (size_t i = 0; i < n; ++i)
         {
             const double thresholdDb = a[i] * -amountRangeDb;
@@ -153,22 +164,23 @@ public:
 
             const double g = c.grEnvelope.process (gr);
             reduction[i] = g;
-            meterDb[i] = -c.grMeterEnvelope.process (g);
+            meter (-c.grMeterEnvelope.process (g));
         }
 
         // Drive the saturation harder the more we compress, then hand most of that drive
-        // back: tanh(in * drive) / drive * compensation * gain, with the three powers of ten
-        // folded into two.
+        // back: tanh(in * drive) / drive * compensation * gain * make-up, with the three
+        // powers of ten folded into two.
         if (c.harmonics == 0.0)
         {
             Vexor::forEachPair (
                 reduction, n,
                 [] (DoublePair g)
                 { return Vexor::FastMath::exp10 (g * DoublePair::both (-1.0 / 20.0)); });
-
             for (size_t i = 0; i < n; ++i)
-                out[i] = (Vexor::FastMath::tanh (in[i]) * DoublePair::both (reduction[i])) *
-                         DoublePair::both (makeupGain[i]);
+            {
+                drive[i] = 1.0;
+                gain[i] *= makeupGain[i];
+            }
         }
         else
         {
@@ -178,12 +190,18 @@ public:
                 const double driveDb = g * c.harmonics;
                 const DoublePair powers = Vexor::FastMath::exp10 (DoublePair::of (
                     driveDb / 20.0, (driveDb * c.harmonicsCompensation - driveDb - g) / 20.0));
-                const DoublePair shaped =
-                    Vexor::FastMath::tanh (in[i] * DoublePair::both (powers.first()));
-                out[i] = (shaped * DoublePair::both (powers.second())) *
-                         DoublePair::both (makeupGain[i]);
+                drive[i] = powers.first();
+                gain[i] = powers.second() * makeupGain[i];
             }
         }
+    }
+
+    // Sample i of the last analysed run, saturated and brought to its gain.
+    VEXOR_ALWAYS_INLINE Vexor::DoublePair output (Vexor::DoublePair in, size_t i) const
+    {
+        using Vexor::DoublePair;
+        return Vexor::FastMath::tanh (in * DoublePair::both (drive[i])) *
+               DoublePair::both (gain[i]);
     }
 
 private:
@@ -198,4 +216,9 @@ private:
     StereoBiquad loPreserveHighPass;
     StereoBiquad tiltLowShelf;
     StereoBiquad tiltHighShelf;
+    // Per sample of the last analysed run; gain holds the level and the reduction on the
+    // way.
+    double gain[Vexor::chunkLength];
+    double drive[Vexor::chunkLength];
+    double makeupGain[Vexor::chunkLength];
 };

@@ -62,33 +62,39 @@ size_t stepCrossfade (Vexor::Smoothing::SmootherGeneric<double>& smoother, bool 
     return n;
 }
 
+// Input sample i as the pair that came in and the pair the stage works on: for a mono
+// buffer the left sample on both sides.
 template <typename Sample>
-void readPairs (const Sample* left, const Sample* right, bool mono, DoublePair* in, DoublePair* dry,
-                size_t n)
+VEXOR_ALWAYS_INLINE void read (const Sample* left, const Sample* right, bool mono, size_t i,
+                               DoublePair& in, DoublePair& dry)
 {
-    for (size_t i = 0; i < n; ++i)
-    {
-        const double l = left[i];
-        const double r = right != nullptr ? static_cast<double> (right[i]) : 0.0;
-        in[i] = DoublePair::of (l, r);
-        dry[i] = DoublePair::of (l, mono ? l : r);
-    }
+    const double l = left[i];
+    const double r = right != nullptr ? static_cast<double> (right[i]) : 0.0;
+    in = DoublePair::of (l, r);
+    dry = DoublePair::of (l, mono ? l : r);
 }
 
 template <typename Sample>
-void writePairs (const DoublePair* out, Sample* left, Sample* right, size_t n)
+VEXOR_ALWAYS_INLINE void write (DoublePair out, Sample* left, Sample* right, size_t i)
 {
-    for (size_t i = 0; i < n; ++i)
-    {
-        left[i] = static_cast<Sample> (out[i].first());
-        if (right != nullptr)
-            right[i] = static_cast<Sample> (out[i].second());
-    }
+    left[i] = static_cast<Sample> (out.first());
+    if (right != nullptr)
+        right[i] = static_cast<Sample> (out.second());
 }
 } // namespace
 
 template <typename Sample>
 void VexorEffect::processSamples (Sample* left, Sample* right, size_t numSamples, int numChannels)
+{
+    if (Vexor::hardwareFlushesSubnormals())
+        processSamplesFlushing<false> (left, right, numSamples, numChannels);
+    else
+        processSamplesFlushing<true> (left, right, numSamples, numChannels);
+}
+
+template <bool flushSubnormals, typename Sample>
+void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t numSamples,
+                                          int numChannels)
 {
     constexpr size_t chunk = Vexor::chunkLength;
 
@@ -115,40 +121,45 @@ void VexorEffect::processSamples (Sample* left, Sample* right, size_t numSamples
 
         DoublePair in[chunk];
         DoublePair dry[chunk];
-        readPairs (l, r, mono, in, dry, n);
-
-        DoublePair w[chunk];
-        double meterDb[chunk];
-        comp.process (dry, w, meterDb, n);
         for (size_t i = 0; i < n; ++i)
-            grHold.process (meterDb[i]);
-        lastMeterDb = meterDb[n - 1];
+            read (l, r, mono, i, in[i], dry[i]);
 
-        double gain[chunk];
+        comp.template analyse<flushSubnormals> (dry, n,
+                                                [this, &lastMeterDb] (double meterDb)
+                                                {
+                                                    grHold.process (meterDb);
+                                                    lastMeterDb = meterDb;
+                                                });
+
+        // Compressed, shaped, and followed by the punch shaper's envelopes.
+        DoublePair w[chunk];
+        DoublePair levels[chunk];
         for (size_t i = 0; i < n; ++i)
         {
-            w[i] = lowShelf.process (highShelf.process (w[i]));
+            w[i] = lowShelf.template process<flushSubnormals> (
+                highShelf.template process<flushSubnormals> (comp.output (dry[i], i)));
             const DoublePair magnitude = abs (w[i]);
-            gain[i] = (magnitude.first() + magnitude.second()) * 0.5;
+            levels[i] = punch.follow ((magnitude.first() + magnitude.second()) * 0.5);
         }
 
         double p[chunk];
-        if (punch.process (gain, p, n))
+        if (punch.gains (levels, p, n))
             for (size_t i = 0; i < n; ++i)
                 w[i] = w[i] * DoublePair::both (p[i]);
 
-        wetGain.smoother.process (wetTarget, gain, n);
+        double d[chunk];
+        wetGain.smoother.process (wetTarget, d, n);
         double m[chunk];
         mixSmoother.process (mixTarget, m, n);
 
         for (size_t i = 0; i < n; ++i)
         {
-            const DoublePair wet = w[i] * DoublePair::both (gain[i]);
-            w[i] = DoublePair::both (a[i]) *
-                       (DoublePair::both (m[i]) * wet + DoublePair::both (1.0 - m[i]) * dry[i]) +
-                   DoublePair::both (1.0 - a[i]) * in[i];
+            const DoublePair wet = w[i] * DoublePair::both (d[i]);
+            write (DoublePair::both (a[i]) * (DoublePair::both (m[i]) * wet +
+                                              DoublePair::both (1.0 - m[i]) * dry[i]) +
+                       DoublePair::both (1.0 - a[i]) * in[i],
+                   l, r, i);
         }
-        writePairs (w, l, r, n);
 
         if (n < length)
             break;
@@ -180,27 +191,31 @@ void VexorEffect::processOutputSamples (Sample* left, Sample* right, size_t numS
 
         DoublePair in[chunk];
         DoublePair x[chunk];
-        readPairs (l, r, mono, in, x, n);
+        double limGain[chunk];
+        for (size_t i = 0; i < n; ++i)
+        {
+            read (l, r, mono, i, in[i], x[i]);
+            limGain[i] = limiter.follow (x[i]);
+        }
+        limiter.gains (limGain, n);
 
-        DoublePair y[chunk];
-        limiter.process (x, y, n);
-
+        double s[chunk];
+        limiter.enableSmoother.process (1.0, s, n);
         double og[chunk];
         outputGain.process (og, n);
 
         double v[chunk];
         for (size_t i = 0; i < n; ++i)
         {
-            y[i] = y[i] * DoublePair::both (og[i]);
-            const DoublePair magnitude = abs (y[i]);
+            const DoublePair y =
+                OutputLimiter::apply (x[i], limGain[i], s[i]) * DoublePair::both (og[i]);
+            const DoublePair magnitude = abs (y);
             v[i] = (magnitude.first() + magnitude.second()) * 0.5;
             outputPeakHold.process (v[i]);
+
+            write (DoublePair::both (1.0 - a[i]) * x[i] + DoublePair::both (a[i]) * y, l, r, i);
         }
         outputMeter.process (v, n);
-
-        for (size_t i = 0; i < n; ++i)
-            y[i] = DoublePair::both (1.0 - a[i]) * x[i] + DoublePair::both (a[i]) * y[i];
-        writePairs (y, l, r, n);
 
         if (n < length)
             break;

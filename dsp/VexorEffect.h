@@ -59,4 +59,8 @@ public:
     Vexor::Metering::MaxValueDetector<1, -96> outputPeakHold;
     PunchShaper punch;
     SmoothedParam wetGain;
+
+private:
+    template <bool flushSubnormals, typename Sample>
+    void processSamplesFlushing (Sample* left, Sample* right, size_t numSamples, int numChannels);
 };
