@@ -98,6 +98,7 @@ public:
         , x2 (pair (filter.left.x2, filter.right.x2))
         , y1 (pair (filter.left.y1, filter.right.y1))
         , y2 (pair (filter.left.y2, filter.right.y2))
+        , passesThrough (isIdentity (filter.left) && isIdentity (filter.right))
     {
     }
 
@@ -108,9 +109,13 @@ public:
         // Just below the smallest normal double.
         const DoublePair denormalThreshold = DoublePair::both (2.22507e-308);
 
-        DoublePair y = ((b1 * x1 + b0 * x) + b2 * x2) - a1 * y1 - a2 * y2;
-        if (flushSubnormals)
-            y = bitAndNot (lessThan (abs (y), denormalThreshold), y);
+        DoublePair y = x;
+        if (!passesThrough)
+        {
+            y = ((b1 * x1 + b0 * x) + b2 * x2) - a1 * y1 - a2 * y2;
+            if (flushSubnormals)
+                y = bitAndNot (lessThan (abs (y), denormalThreshold), y);
+        }
 
         x2 = x1;
         y2 = y1;
@@ -137,6 +142,14 @@ private:
         return Vexor::DoublePair::of (left, right);
     }
 
+    // A design whose numerator equals its denominator (a shelf at 0 dB) passes its input
+    // unchanged; its state then simply follows the input.
+    static bool isIdentity (const BiquadChannel& c)
+    {
+        return c.b0 == 1.0 && c.b1 == c.a1 && c.b2 == c.a2;
+    }
+
     Vexor::DoublePair b0, b1, b2, a1, a2;
     Vexor::DoublePair x1, x2, y1, y2;
+    bool passesThrough;
 };

@@ -123,13 +123,11 @@ inline DoublePair maxKeepingSecondNan (DoublePair a, DoublePair b)
     return {_mm_max_pd (a.v, b.v)};
 }
 
-// 2^k for whole-numbered lanes k in [-1022, 1023], built in the exponent bits.
-inline DoublePair powerOfTwo (DoublePair k)
+// 2^k, from k + 1.5 * 2^52 (k whole, in [-1022, 1023]) as left by rounding with that shift.
+inline DoublePair powerOfTwoShifted (DoublePair shifted)
 {
-    // Adding 1.5 * 2^52 puts k, in two's complement, into the low bits of the sum.
-    const __m128d shifted = _mm_add_pd (k.v, _mm_set1_pd (6755399441055744.0));
     const __m128i biased =
-        _mm_add_epi64 (_mm_castpd_si128 (shifted),
+        _mm_add_epi64 (_mm_castpd_si128 (shifted.v),
                        _mm_set1_epi64x (static_cast<long long> (1023 - 0x4338000000000000LL)));
     return {_mm_castsi128_pd (_mm_slli_epi64 (biased, 52))};
 }
@@ -239,6 +237,11 @@ inline DoublePair powerOfTwo (DoublePair k)
     const auto one = [] (double e)
     { return detail::fromBits (static_cast<uint64_t> (static_cast<int64_t> (e) + 1023) << 52); };
     return {{one (k.lane[0]), one (k.lane[1])}};
+}
+
+inline DoublePair powerOfTwoShifted (DoublePair shifted)
+{
+    return powerOfTwo (shifted - DoublePair::both (6755399441055744.0));
 }
 
 inline void splitExponent (DoublePair x, DoublePair& mantissa, DoublePair& exponent)

@@ -24,34 +24,30 @@ inline constexpr double log10Of2Low = 3.69423907715893078616e-13;
 // Adding and subtracting 1.5 * 2^52 rounds a double to the nearest whole number.
 inline constexpr double roundingShift = 6755399441055744.0;
 
-// e^r - 1 for |r| <= ln2 / 2: the Taylor series to r^13, whose remainder stays below
-// 2e-17, evaluated in a tree so the multiplications do not wait on one another.
+// e^r - 1 for |r| <= ln2 / 2: the Taylor series to r^10, whose remainder stays below
+// 3e-13 of the result, evaluated in a tree so the multiplications do not wait on one another.
 inline DoublePair expm1Reduced (DoublePair r)
 {
     const auto c = [] (double x) { return DoublePair::both (x); };
     const DoublePair r2 = r * r;
     const DoublePair r4 = r2 * r2;
-    const DoublePair r8 = r4 * r4;
 
     const DoublePair p23 = c (1.0 / 2.0) + c (1.0 / 6.0) * r;
     const DoublePair p45 = c (1.0 / 24.0) + c (1.0 / 120.0) * r;
     const DoublePair p67 = c (1.0 / 720.0) + c (1.0 / 5040.0) * r;
     const DoublePair p89 = c (1.0 / 40320.0) + c (1.0 / 362880.0) * r;
-    const DoublePair p1011 = c (1.0 / 3628800.0) + c (1.0 / 39916800.0) * r;
-    const DoublePair p1213 = c (1.0 / 479001600.0) + c (1.0 / 6227020800.0) * r;
 
     const DoublePair q2to5 = p23 + p45 * r2;
-    const DoublePair q6to9 = p67 + p89 * r2;
-    const DoublePair q10to13 = p1011 + p1213 * r2;
-    const DoublePair q = (q2to5 + q6to9 * r4) + q10to13 * r8;
-    return r + r2 * q;
+    const DoublePair q6to10 = p67 + (p89 + c (1.0 / 3628800.0) * r2) * r2;
+    return r + r2 * (q2to5 + q6to10 * r4);
 }
 
-// y = k ln 2 + r with k whole and |r| <= ln2 / 2.
-inline void reduce (DoublePair y, DoublePair& k, DoublePair& r)
+// y = k ln 2 + r with k whole and |r| <= ln2 / 2; `shifted` keeps k in its low bits.
+inline void reduce (DoublePair y, DoublePair& shifted, DoublePair& k, DoublePair& r)
 {
     const DoublePair shift = DoublePair::both (roundingShift);
-    k = (y * DoublePair::both (log2OfE) + shift) - shift;
+    shifted = y * DoublePair::both (log2OfE) + shift;
+    k = shifted - shift;
     r = (y - k * DoublePair::both (ln2High)) - k * DoublePair::both (ln2Low);
 }
 
@@ -89,18 +85,13 @@ inline DoublePair clamp (DoublePair x, double low, double high)
 }
 } // namespace detail
 
-// e^y. Lanes below -707 give 0 and lanes above 709 give infinity; the engine's gains stay
-// many decades inside that range.
+// e^y for y in [-707, 709]; beyond that range the result is held at its ends, many
+// decades past any gain the engine works with. A NaN stays a NaN.
 inline DoublePair exp (DoublePair y)
 {
-    DoublePair k, r;
-    detail::reduce (detail::clamp (y, -707.0, 709.0), k, r);
-    const DoublePair e = (DoublePair::both (1.0) + detail::expm1Reduced (r)) * powerOfTwo (k);
-
-    const DoublePair underflow = lessThan (y, DoublePair::both (-707.0));
-    const DoublePair overflow = greaterThan (y, DoublePair::both (709.0));
-    return select (overflow, DoublePair::both (std::numeric_limits<double>::infinity()),
-                   bitAndNot (underflow, e));
+    DoublePair shifted, k, r;
+    detail::reduce (detail::clamp (y, -707.0, 709.0), shifted, k, r);
+    return (DoublePair::both (1.0) + detail::expm1Reduced (r)) * powerOfTwoShifted (shifted);
 }
 
 // 10^x.
@@ -112,16 +103,17 @@ inline DoublePair exp10 (DoublePair x)
 // tanh(x), odd and exact at zero; |x| beyond 20 is +-1 in double precision.
 inline DoublePair tanh (DoublePair x)
 {
-    const DoublePair ax = detail::clamp (abs (x), 0.0, 20.0);
+    const DoublePair ax = minKeepingSecondNan (DoublePair::both (20.0), abs (x));
 
-    // e^(-2|x|) - 1 without losing the small values to cancellation.
-    DoublePair k, r;
-    detail::reduce (ax * DoublePair::both (-2.0), k, r);
-    const DoublePair scale = powerOfTwo (k);
+    // e^(-2|x|) - 1, without losing the small values to cancellation.
+    DoublePair shifted, k, r;
+    detail::reduce (ax * DoublePair::both (-2.0), shifted, k, r);
+    const DoublePair scale = powerOfTwoShifted (shifted);
     const DoublePair em1 = scale * detail::expm1Reduced (r) + (scale - DoublePair::both (1.0));
 
+    // Never negative, so the sign of x can simply be set on it.
     const DoublePair t = (DoublePair::both (0.0) - em1) / (em1 + DoublePair::both (2.0));
-    return copySign (t, x);
+    return bitOr (t, bitAnd (signBits(), x));
 }
 
 // Natural logarithm of positive normal lanes; infinity and NaN pass through. Zero,
