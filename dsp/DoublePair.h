@@ -276,19 +276,80 @@ inline DoublePair select (DoublePair mask, DoublePair ifTrue, DoublePair ifFalse
     return bitOr (bitAnd (mask, ifTrue), bitAndNot (mask, ifFalse));
 }
 
-inline DoublePair signBits()
-{
-    return DoublePair::both (-0.0);
-}
-
 inline DoublePair abs (DoublePair a)
 {
-    return bitAndNot (signBits(), a);
+    return bitAndNot (DoublePair::both (-0.0), a);
 }
 
-// The magnitude of `magnitude` with the sign of `sign`.
-inline DoublePair copySign (DoublePair magnitude, DoublePair sign)
+// Two pairs worked on side by side: four samples of one signal, or both channels of two
+// samples. Long chains of dependent steps (a logarithm, a tanh) then run two at a time
+// and keep the processor busy while each waits on its previous step.
+struct TwoPairs
 {
-    return bitOr (abs (magnitude), bitAnd (signBits(), sign));
+    DoublePair a, b;
+
+    static TwoPairs both (double x)
+    {
+        const DoublePair p = DoublePair::both (x);
+        return {p, p};
+    }
+};
+
+inline TwoPairs operator+ (TwoPairs x, TwoPairs y)
+{
+    return {x.a + y.a, x.b + y.b};
+}
+inline TwoPairs operator- (TwoPairs x, TwoPairs y)
+{
+    return {x.a - y.a, x.b - y.b};
+}
+inline TwoPairs operator* (TwoPairs x, TwoPairs y)
+{
+    return {x.a * y.a, x.b * y.b};
+}
+inline TwoPairs operator/ (TwoPairs x, TwoPairs y)
+{
+    return {x.a / y.a, x.b / y.b};
+}
+inline TwoPairs lessThan (TwoPairs x, TwoPairs y)
+{
+    return {lessThan (x.a, y.a), lessThan (x.b, y.b)};
+}
+inline TwoPairs bitAnd (TwoPairs x, TwoPairs y)
+{
+    return {bitAnd (x.a, y.a), bitAnd (x.b, y.b)};
+}
+inline TwoPairs bitOr (TwoPairs x, TwoPairs y)
+{
+    return {bitOr (x.a, y.a), bitOr (x.b, y.b)};
+}
+inline TwoPairs bitAndNot (TwoPairs x, TwoPairs y)
+{
+    return {bitAndNot (x.a, y.a), bitAndNot (x.b, y.b)};
+}
+inline TwoPairs minKeepingSecondNan (TwoPairs x, TwoPairs y)
+{
+    return {minKeepingSecondNan (x.a, y.a), minKeepingSecondNan (x.b, y.b)};
+}
+inline TwoPairs maxKeepingSecondNan (TwoPairs x, TwoPairs y)
+{
+    return {maxKeepingSecondNan (x.a, y.a), maxKeepingSecondNan (x.b, y.b)};
+}
+inline TwoPairs powerOfTwoShifted (TwoPairs shifted)
+{
+    return {powerOfTwoShifted (shifted.a), powerOfTwoShifted (shifted.b)};
+}
+inline void splitExponent (TwoPairs x, TwoPairs& mantissa, TwoPairs& exponent)
+{
+    splitExponent (x.a, mantissa.a, exponent.a);
+    splitExponent (x.b, mantissa.b, exponent.b);
+}
+inline TwoPairs abs (TwoPairs x)
+{
+    return {abs (x.a), abs (x.b)};
+}
+inline TwoPairs select (TwoPairs mask, TwoPairs ifTrue, TwoPairs ifFalse)
+{
+    return {select (mask.a, ifTrue.a, ifFalse.a), select (mask.b, ifTrue.b, ifFalse.b)};
 }
 } // namespace Vexor

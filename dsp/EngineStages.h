@@ -48,12 +48,11 @@ struct OutputMeter
             uDb[i] = displayOffset * averageMagnitude[i];
 
         Vexor::forEachPair (uDb, n,
-                            [this] (DoublePair u)
+                            [this] (auto u)
                             {
-                                return select (lessThan (u, DoublePair::both (floorGain)),
-                                               DoublePair::both (floorDb),
-                                               DoublePair::both (20.0) *
-                                                   Vexor::FastMath::log10 (u));
+                                using V = decltype (u);
+                                return select (lessThan (u, V::both (floorGain)), V::both (floorDb),
+                                               V::both (20.0) * Vexor::FastMath::log10 (u));
                             });
 
         double level = 0.0;
@@ -203,7 +202,7 @@ struct PunchShaper
                 DoublePair::both (20.0) * Vexor::FastMath::log10 (levels[i]));
             gain[i] = (levelsDb.first() - levelsDb.second()) * amount / 20.0;
         }
-        Vexor::forEachPair (gain, n, [] (DoublePair x) { return Vexor::FastMath::exp10 (x); });
+        Vexor::forEachPair (gain, n, [] (auto x) { return Vexor::FastMath::exp10 (x); });
         return true;
     }
 };

@@ -66,7 +66,8 @@ private:
 // the detector (logarithms two samples at a time), the gain computer and its envelopes
 // (sample by sample) and the powers of ten (two at a time again); output() then
 // saturates each sample of both channels at once and applies its gain. The filter states
-// live in locals until finish() hands them back.
+// live in locals until finish() hands them back; the side chain runs as one chain of
+// filters unless its filters were last run on their own.
 class KVComp::Run
 {
 public:
@@ -77,11 +78,18 @@ public:
         , loPreserveHighPass (c.loPreserveHighPass)
         , tiltLowShelf (c.tiltLowShelf)
         , tiltHighShelf (c.tiltHighShelf)
+        , sidechain ({&c.sidechainLowShelf, &c.hiPreserveLowPass, &c.loPreserveHighPass,
+                      &c.tiltLowShelf, &c.tiltHighShelf})
     {
     }
 
     void finish()
     {
+        if (sidechain.linked())
+        {
+            sidechain.storeState();
+            return;
+        }
         sidechainLowShelf.storeState (c.sidechainLowShelf);
         hiPreserveLowPass.storeState (c.hiPreserveLowPass);
         loPreserveHighPass.storeState (c.loPreserveHighPass);
@@ -100,9 +108,25 @@ public:
         constexpr double amountRangeDb = 72.0;
 
         // The detector hears a filtered copy; the audio itself never passes these filters.
-        // The filters are copied in and out so their states can stay in registers.
         double* levelDb = gain;
+        if (sidechain.linked())
         {
+            sidechain.withSize (
+                [&] (auto size)
+                {
+                    auto chain = sidechain;
+                    for (size_t i = 0; i < n; ++i)
+                    {
+                        const DoublePair magnitude =
+                            abs (chain.template process<size, flushSubnormals> (in[i]));
+                        levelDb[i] = (magnitude.first() + magnitude.second()) * 0.5;
+                    }
+                    sidechain = chain;
+                });
+        }
+        else
+        {
+            // The filters are copied in and out so their states can stay in registers.
             StereoBiquad f1 = sidechainLowShelf;
             StereoBiquad f2 = hiPreserveLowPass;
             StereoBiquad f3 = loPreserveHighPass;
@@ -123,14 +147,15 @@ public:
             tiltHighShelf = f5;
         }
 
-        const DoublePair floorGain = DoublePair::both (c.floorGain);
-        const DoublePair floorDb = DoublePair::both (c.floorDb);
+        const double floorGain = c.floorGain;
+        const double floorDb = c.floorDb;
         Vexor::forEachPair (levelDb, n,
-                            [&] (DoublePair level)
+                            [floorGain, floorDb] (auto level)
                             {
-                                return select (lessThan (level, floorGain), floorDb,
-                                               DoublePair::both (20.0) *
-                                                   Vexor::FastMath::log10 (level));
+                                using V = decltype (level);
+                                return select (lessThan (level, V::both (floorGain)),
+                                               V::both (floorDb),
+                                               V::both (20.0) * Vexor::FastMath::log10 (level));
                             });
 
         double a[Vexor::chunkLength];
@@ -172,10 +197,12 @@ public:
         // powers of ten folded into two.
         if (c.harmonics == 0.0)
         {
-            Vexor::forEachPair (
-                reduction, n,
-                [] (DoublePair g)
-                { return Vexor::FastMath::exp10 (g * DoublePair::both (-1.0 / 20.0)); });
+            Vexor::forEachPair (reduction, n,
+                                [] (auto g)
+                                {
+                                    using V = decltype (g);
+                                    return Vexor::FastMath::exp10 (g * V::both (-1.0 / 20.0));
+                                });
             for (size_t i = 0; i < n; ++i)
             {
                 drive[i] = 1.0;
@@ -194,6 +221,23 @@ public:
                 gain[i] = powers.second() * makeupGain[i];
             }
         }
+    }
+
+    // The n samples of the last analysed run, saturated and brought to their gains, two
+    // at a time.
+    void output (const Vexor::DoublePair* in, Vexor::DoublePair* out, size_t n) const
+    {
+        using Vexor::DoublePair;
+        size_t i = 0;
+        for (; i + 1 < n; i += 2)
+        {
+            const Vexor::TwoPairs shaped = Vexor::FastMath::tanh (Vexor::TwoPairs{
+                in[i] * DoublePair::both (drive[i]), in[i + 1] * DoublePair::both (drive[i + 1])});
+            out[i] = shaped.a * DoublePair::both (gain[i]);
+            out[i + 1] = shaped.b * DoublePair::both (gain[i + 1]);
+        }
+        if (i < n)
+            out[i] = output (in[i], i);
     }
 
     // Sample i of the last analysed run, saturated and brought to its gain.
@@ -216,6 +260,7 @@ private:
     StereoBiquad loPreserveHighPass;
     StereoBiquad tiltLowShelf;
     StereoBiquad tiltHighShelf;
+    StereoBiquadChain<5> sidechain;
     // Per sample of the last analysed run; gain holds the level and the reduction on the
     // way.
     double gain[Vexor::chunkLength];

@@ -131,13 +131,16 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
                                                     lastMeterDb = meterDb;
                                                 });
 
-        // Compressed, shaped, and followed by the punch shaper's envelopes.
+        // Compressed in a loop of its own, whose samples do not wait on one another; then
+        // shaped, and followed by the punch shaper's envelopes.
         DoublePair w[chunk];
+        comp.output (dry, w, n);
+
         DoublePair levels[chunk];
         for (size_t i = 0; i < n; ++i)
         {
             w[i] = lowShelf.template process<flushSubnormals> (
-                highShelf.template process<flushSubnormals> (comp.output (dry[i], i)));
+                highShelf.template process<flushSubnormals> (w[i]));
             const DoublePair magnitude = abs (w[i]);
             levels[i] = punch.follow ((magnitude.first() + magnitude.second()) * 0.5);
         }

@@ -296,11 +296,13 @@ TEST (VexorEffect, PunchAtZeroLeavesTheWetPathUntouched)
 
             if (c.expectIdentical)
             {
-                ASSERT_EQ (l, refL);
-                ASSERT_EQ (r, refR);
+                // The engine sums each filter's products in its own order, so the two
+                // chains part only by rounding (which the low shelf's poles enlarge).
+                ASSERT_NEAR (l, refL, 1e-10);
+                ASSERT_NEAR (r, refR, 1e-10);
             }
             // Punch only ever raises the signal.
-            ASSERT_GE (std::abs (l), std::abs (refL) * (1.0 - 1e-12));
+            ASSERT_GE (std::abs (l), std::abs (refL) - 1e-10);
             largestDifference = std::max (largestDifference, std::abs (l - refL));
         }
         if (!c.expectIdentical)
