@@ -55,10 +55,12 @@ struct OutputMeter
                                                V::both (20.0) * Vexor::FastMath::log10 (u));
                             });
 
-        double level = 0.0;
+        // The envelope is copied in and out so its state can stay in a register.
+        Envelope e = envelope;
         for (size_t i = 0; i < n; ++i)
-            level = envelope.process (uDb[i]);
-        levelDb = level;
+            e.process (uDb[i]);
+        envelope = e;
+        levelDb = e.state;
     }
 };
 
@@ -100,6 +102,12 @@ struct OutputLimiter
     // One sample's step of the envelope, which follows how far the peak is over the ceiling.
     VEXOR_ALWAYS_INLINE double follow (Vexor::DoublePair x)
     {
+        return envelope.process (over (x, floorGain, floorDb));
+    }
+
+    // How far a stereo sample's peak is over the ceiling, in dB; 0 when it is not.
+    static VEXOR_ALWAYS_INLINE double over (Vexor::DoublePair x, double floorGain, double floorDb)
+    {
         constexpr double ceilingDb = -0.1;
         // -0.105 dB: any peak below it reads under the ceiling whatever the rounding of the
         // log, so the log is only taken for peaks near or over the ceiling.
@@ -107,13 +115,11 @@ struct OutputLimiter
 
         const Vexor::DoublePair magnitude = abs (x);
         const double peak = std::max (magnitude.first(), magnitude.second());
-        double over = 0.0;
-        if (!(peak < surelyUnderCeiling))
-        {
-            const double peakDb = floorGain > peak ? floorDb : 20.0 * std::log10 (peak);
-            over = peakDb > ceilingDb ? peakDb + 0.1 : 0.0;
-        }
-        return envelope.process (over);
+        if (peak < surelyUnderCeiling)
+            return 0.0;
+
+        const double peakDb = floorGain > peak ? floorDb : 20.0 * std::log10 (peak);
+        return peakDb > ceilingDb ? peakDb + 0.1 : 0.0;
     }
 
     // Envelope values to gains, 10^(-e / 20), in place and two at a time. The envelope

@@ -39,24 +39,23 @@ struct Envelope
     {
         // Rising input takes the attack step and falling input the release step; equal input
         // steps by zero and NaN input is masked out, so both leave the state alone. The
-        // coefficient is picked by the sign of the difference rather than by a branch,
-        // because rising and falling alternate too irregularly to predict.
-        const double difference = x - state;
+        // coefficient is picked by a mask rather than a branch, because rising and falling
+        // alternate too irregularly to predict.
 #if VEXOR_DOUBLE_PAIR_SSE2
-        const __m128d d = _mm_set_sd (difference);
-        const __m128d falling = _mm_castsi128_pd (_mm_shuffle_epi32 (
-            _mm_srai_epi32 (_mm_castpd_si128 (d), 31), _MM_SHUFFLE (1, 1, 1, 1)));
-        const __m128d attack = _mm_load_sd (&attackCoefficient);
-        const __m128d coefficient = _mm_xor_pd (
-            attack, _mm_and_pd (_mm_xor_pd (attack, _mm_load_sd (&releaseCoefficient)), falling));
         const __m128d in = _mm_set_sd (x);
-        const __m128d step = _mm_and_pd (_mm_mul_sd (d, coefficient), _mm_cmpord_sd (in, in));
-        state = _mm_cvtsd_f64 (step) + state;
+        const __m128d s = _mm_set_sd (state);
+        const __m128d rising = _mm_cmplt_sd (s, in);
+        const __m128d coefficient =
+            _mm_or_pd (_mm_and_pd (rising, _mm_set_sd (attackCoefficient)),
+                       _mm_andnot_pd (rising, _mm_set_sd (releaseCoefficient)));
+        const __m128d step =
+            _mm_and_pd (_mm_mul_sd (_mm_sub_sd (in, s), coefficient), _mm_cmpord_sd (in, in));
+        state = _mm_cvtsd_f64 (_mm_add_sd (step, s));
 #else
         if (x > state)
-            state = difference * attackCoefficient + state;
+            state = (x - state) * attackCoefficient + state;
         else if (x < state)
-            state = difference * releaseCoefficient + state;
+            state = (x - state) * releaseCoefficient + state;
 #endif
         return state;
     }

@@ -170,6 +170,9 @@ public:
         double makeupFor = std::numeric_limits<double>::quiet_NaN();
         double makeup = 0.0;
 
+        // The envelopes are copied in and out so their states can stay in registers.
+        Envelope grEnvelope = c.grEnvelope;
+        Envelope grMeterEnvelope = c.grMeterEnvelope;
         double* reduction = gain;
         for (size_t i = 0; i < n; ++i)
         {
@@ -187,10 +190,12 @@ public:
             const double y = (thresholdDb - levelDb[i]) * slope;
             const double gr = -std::min (0.0, y);
 
-            const double g = c.grEnvelope.process (gr);
+            const double g = grEnvelope.process (gr);
             reduction[i] = g;
-            meter (-c.grMeterEnvelope.process (g));
+            meter (-grMeterEnvelope.process (g));
         }
+        c.grEnvelope = grEnvelope;
+        c.grMeterEnvelope = grMeterEnvelope;
 
         // Drive the saturation harder the more we compress, then hand most of that drive
         // back: tanh(in * drive) / drive * compensation * gain * make-up, with the three

@@ -136,14 +136,21 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
         DoublePair w[chunk];
         comp.output (dry, w, n);
 
+        // The followers are copied in and out so their states can stay in registers.
         DoublePair levels[chunk];
+        Envelope fast = punch.fastEnvelope;
+        Envelope slow = punch.slowEnvelope;
         for (size_t i = 0; i < n; ++i)
         {
             w[i] = lowShelf.template process<flushSubnormals> (
                 highShelf.template process<flushSubnormals> (w[i]));
             const DoublePair magnitude = abs (w[i]);
-            levels[i] = punch.follow ((magnitude.first() + magnitude.second()) * 0.5);
+            const double e = (magnitude.first() + magnitude.second()) * 0.5;
+            const double fastLevel = fast.process (e);
+            levels[i] = DoublePair::of (fastLevel, slow.process (e));
         }
+        punch.fastEnvelope = fast;
+        punch.slowEnvelope = slow;
 
         double p[chunk];
         if (punch.gains (levels, p, n))
@@ -195,11 +202,14 @@ void VexorEffect::processOutputSamples (Sample* left, Sample* right, size_t numS
         DoublePair in[chunk];
         DoublePair x[chunk];
         double limGain[chunk];
+        Envelope limiterEnvelope = limiter.envelope;
         for (size_t i = 0; i < n; ++i)
         {
             read (l, r, mono, i, in[i], x[i]);
-            limGain[i] = limiter.follow (x[i]);
+            limGain[i] = limiterEnvelope.process (
+                OutputLimiter::over (x[i], limiter.floorGain, limiter.floorDb));
         }
+        limiter.envelope = limiterEnvelope;
         limiter.gains (limGain, n);
 
         double s[chunk];
