@@ -29,11 +29,12 @@ void KVComp::processSample (double& left, double& right)
 {
     Run run (*this);
     const Vexor::DoublePair in = Vexor::DoublePair::of (left, right);
-    double meterDb = 0.0;
-    run.analyse (&in, 1, [&meterDb] (double value) { meterDb = value; });
+    run.detect (&in, 1);
+    const double g = run.reduce (0, grEnvelope);
+    gainReductionMeterDb = -grMeterEnvelope.process (g);
+    run.powers (1);
     const Vexor::DoublePair out = run.output (in, 0);
     run.finish();
-    gainReductionMeterDb = meterDb;
     left = out.first();
     right = out.second();
 }

@@ -62,12 +62,13 @@ private:
     Vexor::LastValueCache ratioSlope;
 };
 
-// The compressor over a run of samples in two steps. analyse() takes the side chain and
-// the detector (logarithms two samples at a time), the gain computer and its envelopes
-// (sample by sample) and the powers of ten (two at a time again); output() then
-// saturates each sample of both channels at once and applies its gain. The filter states
-// live in locals until finish() hands them back; the side chain runs as one chain of
-// filters unless its filters were last run on their own.
+// The compressor over a run of samples, in steps a caller can interleave with other work:
+// detect() runs the side chain and the detector (logarithms two samples at a time) and
+// the glides of amount and ratio; reduce() is the gain computer and its envelope, one
+// sample at a time; powers() turns the reductions into gains (powers of ten two at a
+// time); output() saturates both channels of each sample and applies its gain. The filter
+// states live in locals until finish() hands them back; the side chain runs as one chain
+// of filters unless its filters were last run on their own.
 class KVComp::Run
 {
 public:
@@ -80,6 +81,7 @@ public:
         , tiltHighShelf (c.tiltHighShelf)
         , sidechain ({&c.sidechainLowShelf, &c.hiPreserveLowPass, &c.loPreserveHighPass,
                       &c.tiltLowShelf, &c.tiltHighShelf})
+        , ratioTerm (amountRangeDb * c.autoGain * c.ratioPower.get (c.ratio / 20.0, quarterPower))
     {
     }
 
@@ -97,18 +99,13 @@ public:
         tiltHighShelf.storeState (c.tiltHighShelf);
     }
 
-    // n (at most Vexor::chunkLength) stereo samples; meter(value) receives the
-    // gain-reduction meter value after each sample.
-    template <bool flushSubnormals = true, typename MeterSink>
-    void analyse (const Vexor::DoublePair* in, size_t n, MeterSink&& meter)
+    // Side chain and detector for n (at most Vexor::chunkLength) stereo samples.
+    template <bool flushSubnormals = true>
+    void detect (const Vexor::DoublePair* in, size_t n)
     {
         using Vexor::DoublePair;
-        // At amount 1 the threshold sits this far below 0 dBFS, and the make-up is scaled
-        // from it.
-        constexpr double amountRangeDb = 72.0;
 
         // The detector hears a filtered copy; the audio itself never passes these filters.
-        double* levelDb = gain;
         if (sidechain.linked())
         {
             sidechain.withSize (
@@ -158,51 +155,49 @@ public:
                                                V::both (20.0) * Vexor::FastMath::log10 (level));
                             });
 
-        double a[Vexor::chunkLength];
-        double r[Vexor::chunkLength];
-        c.amountSmoother.process (c.amount, a, n);
-        c.ratioSmoother.process (c.ratio, r, n);
+        c.amountSmoother.process (c.amount, amountNow, n);
+        c.ratioSmoother.process (c.ratio, ratioNow, n);
+    }
+
+    // The gain computer for sample i of the last detected run: steps the reduction
+    // envelope (the caller's copy, so it can stay in a register) and returns the reduction
+    // in dB.
+    VEXOR_ALWAYS_INLINE double reduce (size_t i, Envelope& grEnvelope)
+    {
+        const double a = amountNow[i];
+        const double thresholdDb = a * -amountRangeDb;
 
         // The make-up follows the ratio setting at once, while the gain computer glides to
         // it; it only changes while the amount glides.
-        const double ratioTerm =
-            amountRangeDb * c.autoGain * c.ratioPower.get (c.ratio / 20.0, quarterPower);
-        double makeupFor = std::numeric_limits<double>::quiet_NaN();
-        double makeup = 0.0;
-
-        // The envelopes are copied in and out so their states can stay in registers.
-        Envelope grEnvelope = c.grEnvelope;
-        Envelope grMeterEnvelope = c.grMeterEnvelope;
-        double* reduction = gain;
-        for (size_t i = 0; i < n; ++i)
+        if (!(a == makeupFor))
         {
-            const double thresholdDb = a[i] * -amountRangeDb;
-
-            if (!(a[i] == makeupFor))
-            {
-                const double makeupDb = ratioTerm * c.amountPower.get (a[i], makeupCurve);
-                makeup = c.makeupPower.get (makeupDb / 20.0, pow10);
-                makeupFor = a[i];
-            }
-            makeupGain[i] = makeup;
-
-            const double slope = c.ratioSlope.get (r[i], [] (double x) { return 1.0 - 1.0 / x; });
-            const double y = (thresholdDb - levelDb[i]) * slope;
-            const double gr = -std::min (0.0, y);
-
-            const double g = grEnvelope.process (gr);
-            reduction[i] = g;
-            meter (-grMeterEnvelope.process (g));
+            const double makeupDb = ratioTerm * c.amountPower.get (a, makeupCurve);
+            makeup = c.makeupPower.get (makeupDb / 20.0, pow10);
+            makeupFor = a;
         }
-        c.grEnvelope = grEnvelope;
-        c.grMeterEnvelope = grMeterEnvelope;
+        makeupGain[i] = makeup;
 
-        // Drive the saturation harder the more we compress, then hand most of that drive
-        // back: tanh(in * drive) / drive * compensation * gain * make-up, with the three
-        // powers of ten folded into two.
+        const double slope =
+            c.ratioSlope.get (ratioNow[i], [] (double x) { return 1.0 - 1.0 / x; });
+        const double y = (thresholdDb - levelDb[i]) * slope;
+        const double gr = -std::min (0.0, y);
+
+        const double g = grEnvelope.process (gr);
+        reduction[i] = g;
+        return g;
+    }
+
+    // Gains for the n samples reduced last. Drive the saturation harder the more we
+    // compress, then hand most of that drive back: tanh(in * drive) / drive * compensation
+    // * gain * make-up, with the three powers of ten folded into two.
+    void powers (size_t n)
+    {
+        using Vexor::DoublePair;
         if (c.harmonics == 0.0)
         {
-            Vexor::forEachPair (reduction, n,
+            for (size_t i = 0; i < n; ++i)
+                gain[i] = reduction[i];
+            Vexor::forEachPair (gain, n,
                                 [] (auto g)
                                 {
                                     using V = decltype (g);
@@ -220,16 +215,16 @@ public:
             {
                 const double g = reduction[i];
                 const double driveDb = g * c.harmonics;
-                const DoublePair powers = Vexor::FastMath::exp10 (DoublePair::of (
+                const DoublePair powersOfTen = Vexor::FastMath::exp10 (DoublePair::of (
                     driveDb / 20.0, (driveDb * c.harmonicsCompensation - driveDb - g) / 20.0));
-                drive[i] = powers.first();
-                gain[i] = powers.second() * makeupGain[i];
+                drive[i] = powersOfTen.first();
+                gain[i] = powersOfTen.second() * makeupGain[i];
             }
         }
     }
 
-    // The n samples of the last analysed run, saturated and brought to their gains, two
-    // at a time.
+    // The n samples given their powers last, saturated and brought to their gains, two at
+    // a time.
     void output (const Vexor::DoublePair* in, Vexor::DoublePair* out, size_t n) const
     {
         using Vexor::DoublePair;
@@ -245,7 +240,7 @@ public:
             out[i] = output (in[i], i);
     }
 
-    // Sample i of the last analysed run, saturated and brought to its gain.
+    // Sample i of the run given its powers last, saturated and brought to its gain.
     VEXOR_ALWAYS_INLINE Vexor::DoublePair output (Vexor::DoublePair in, size_t i) const
     {
         using Vexor::DoublePair;
@@ -254,6 +249,9 @@ public:
     }
 
 private:
+    // At amount 1 the threshold sits this far below 0 dBFS, and the make-up is scaled from it.
+    static constexpr double amountRangeDb = 72.0;
+
     static double pow10 (double x) { return std::pow (10.0, x); }
     static double quarterPower (double x) { return std::pow (x, 0.25); }
     // Make-up rises slowly at low amounts and steeply towards the top of the range.
@@ -266,9 +264,15 @@ private:
     StereoBiquad tiltLowShelf;
     StereoBiquad tiltHighShelf;
     StereoBiquadChain<5> sidechain;
-    // Per sample of the last analysed run; gain holds the level and the reduction on the
-    // way.
+    const double ratioTerm;
+    double makeupFor = std::numeric_limits<double>::quiet_NaN();
+    double makeup = 0.0;
+    // Per sample of the current run.
+    double levelDb[Vexor::chunkLength];
+    double amountNow[Vexor::chunkLength];
+    double ratioNow[Vexor::chunkLength];
+    double reduction[Vexor::chunkLength];
+    double makeupGain[Vexor::chunkLength];
     double gain[Vexor::chunkLength];
     double drive[Vexor::chunkLength];
-    double makeupGain[Vexor::chunkLength];
 };

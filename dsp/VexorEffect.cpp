@@ -96,88 +96,133 @@ template <bool flushSubnormals, typename Sample>
 void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t numSamples,
                                           int numChannels)
 {
-    constexpr size_t chunk = Vexor::chunkLength;
+    constexpr size_t chunkLength = Vexor::chunkLength;
 
     // Controls only change between runs.
     const double mixTarget = solo ? 1.0 : mix.load();
     const double wetTarget = wetGain.target.load (std::memory_order_relaxed);
     const bool mono = numChannels == 1;
 
+    // A chunk of samples on its way through: read and compressed in one pass of the loop
+    // below, shaped, punched, blended and written in the next. Each pass steps the
+    // compressor's envelope through one chunk and the shaping and punch followers through
+    // the chunk before, so the two chains of dependent steps run side by side.
+    struct Chunk
+    {
+        Sample* left;
+        Sample* right;
+        size_t n;
+        double a[chunkLength];
+        DoublePair in[chunkLength];
+        DoublePair dry[chunkLength];
+        DoublePair w[chunkLength];
+    };
+    Chunk chunks[2];
+    Chunk* pending = nullptr;
+    int nextSlot = 0;
+
     KVComp::Run comp (compressor);
+    // States that steps carry from sample to sample, copied in and out so they can stay
+    // in registers.
     StereoBiquad highShelf (shapeHighShelf);
     StereoBiquad lowShelf (shapeLowShelf);
+    Envelope grEnvelope = compressor.grEnvelope;
+    Envelope grMeterEnvelope = compressor.grMeterEnvelope;
+    Envelope fast = punch.fastEnvelope;
+    Envelope slow = punch.slowEnvelope;
     double lastMeterDb = compressor.gainReductionMeterDb;
 
-    for (size_t start = 0; start < numSamples; start += chunk)
+    size_t start = 0;
+    bool bypassSettled = false;
+    for (;;)
     {
-        Sample* l = left + start;
-        Sample* r = right != nullptr ? right + start : nullptr;
+        Chunk* next = nullptr;
+        if (!bypassSettled && start < numSamples)
+        {
+            Chunk& c = chunks[nextSlot];
+            nextSlot ^= 1;
+            const size_t length = std::min (chunkLength, numSamples - start);
+            c.left = left + start;
+            c.right = right != nullptr ? right + start : nullptr;
+            c.n = stepCrossfade (activeSmoother, active, c.a, length);
+            bypassSettled = c.n < length;
+            start += length;
 
-        const size_t length = std::min (chunk, numSamples - start);
-        double a[chunk];
-        const size_t n = stepCrossfade (activeSmoother, active, a, length);
-        if (n == 0)
+            if (c.n > 0)
+            {
+                for (size_t i = 0; i < c.n; ++i)
+                    read (c.left, c.right, mono, i, c.in[i], c.dry[i]);
+                comp.template detect<flushSubnormals> (c.dry, c.n);
+                next = &c;
+            }
+        }
+        if (next == nullptr && pending == nullptr)
             break;
 
-        DoublePair in[chunk];
-        DoublePair dry[chunk];
-        for (size_t i = 0; i < n; ++i)
-            read (l, r, mono, i, in[i], dry[i]);
-
-        comp.template analyse<flushSubnormals> (dry, n,
-                                                [this, &lastMeterDb] (double meterDb)
-                                                {
-                                                    grHold.process (meterDb);
-                                                    lastMeterDb = meterDb;
-                                                });
-
-        // Compressed in a loop of its own, whose samples do not wait on one another; then
-        // shaped, and followed by the punch shaper's envelopes.
-        DoublePair w[chunk];
-        comp.output (dry, w, n);
-
-        // The followers are copied in and out so their states can stay in registers.
-        DoublePair levels[chunk];
-        Envelope fast = punch.fastEnvelope;
-        Envelope slow = punch.slowEnvelope;
-        for (size_t i = 0; i < n; ++i)
+        const size_t nextN = next != nullptr ? next->n : 0;
+        const size_t pendingN = pending != nullptr ? pending->n : 0;
+        DoublePair levels[chunkLength];
+        for (size_t i = 0; i < std::max (nextN, pendingN); ++i)
         {
-            w[i] = lowShelf.template process<flushSubnormals> (
-                highShelf.template process<flushSubnormals> (w[i]));
-            const DoublePair magnitude = abs (w[i]);
-            const double e = (magnitude.first() + magnitude.second()) * 0.5;
-            const double fastLevel = fast.process (e);
-            levels[i] = DoublePair::of (fastLevel, slow.process (e));
+            if (i < nextN)
+            {
+                lastMeterDb = -grMeterEnvelope.process (comp.reduce (i, grEnvelope));
+                grHold.process (lastMeterDb);
+            }
+            if (i < pendingN)
+            {
+                const DoublePair w = lowShelf.template process<flushSubnormals> (
+                    highShelf.template process<flushSubnormals> (pending->w[i]));
+                pending->w[i] = w;
+                const DoublePair magnitude = abs (w);
+                const double e = (magnitude.first() + magnitude.second()) * 0.5;
+                const double fastLevel = fast.process (e);
+                levels[i] = DoublePair::of (fastLevel, slow.process (e));
+            }
         }
-        punch.fastEnvelope = fast;
-        punch.slowEnvelope = slow;
 
-        double p[chunk];
-        if (punch.gains (levels, p, n))
+        if (pending != nullptr)
+        {
+            Chunk& c = *pending;
+            const size_t n = c.n;
+
+            double p[chunkLength];
+            punch.fastEnvelope = fast;
+            punch.slowEnvelope = slow;
+            if (punch.gains (levels, p, n))
+                for (size_t i = 0; i < n; ++i)
+                    c.w[i] = c.w[i] * DoublePair::both (p[i]);
+
+            double d[chunkLength];
+            wetGain.smoother.process (wetTarget, d, n);
+            double m[chunkLength];
+            mixSmoother.process (mixTarget, m, n);
+
             for (size_t i = 0; i < n; ++i)
-                w[i] = w[i] * DoublePair::both (p[i]);
-
-        double d[chunk];
-        wetGain.smoother.process (wetTarget, d, n);
-        double m[chunk];
-        mixSmoother.process (mixTarget, m, n);
-
-        for (size_t i = 0; i < n; ++i)
-        {
-            const DoublePair wet = w[i] * DoublePair::both (d[i]);
-            write (DoublePair::both (a[i]) * (DoublePair::both (m[i]) * wet +
-                                              DoublePair::both (1.0 - m[i]) * dry[i]) +
-                       DoublePair::both (1.0 - a[i]) * in[i],
-                   l, r, i);
+            {
+                const DoublePair wet = c.w[i] * DoublePair::both (d[i]);
+                write (DoublePair::both (c.a[i]) * (DoublePair::both (m[i]) * wet +
+                                                    DoublePair::both (1.0 - m[i]) * c.dry[i]) +
+                           DoublePair::both (1.0 - c.a[i]) * c.in[i],
+                       c.left, c.right, i);
+            }
         }
 
-        if (n < length)
-            break;
+        if (next != nullptr)
+        {
+            comp.powers (nextN);
+            comp.output (next->dry, next->w, nextN);
+        }
+        pending = next;
     }
 
     comp.finish();
     highShelf.storeState (shapeHighShelf);
     lowShelf.storeState (shapeLowShelf);
+    compressor.grEnvelope = grEnvelope;
+    compressor.grMeterEnvelope = grMeterEnvelope;
+    punch.fastEnvelope = fast;
+    punch.slowEnvelope = slow;
     compressor.gainReductionMeterDb = lastMeterDb;
 }
 
