@@ -58,7 +58,7 @@ struct OutputMeter
         // The envelope is copied in and out so its state can stay in a register.
         Envelope e = envelope;
         for (size_t i = 0; i < n; ++i)
-            e.process (uDb[i]);
+            e.processSteady (uDb[i]);
         envelope = e;
         levelDb = e.state;
     }

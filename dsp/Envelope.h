@@ -60,6 +60,17 @@ struct Envelope
         return state;
     }
 
+    // The same step with a branch: cheaper for an input that mostly keeps rising or falling
+    // for a while (a meter, a limiter mostly at rest), where the branch is predicted.
+    double processSteady (double x)
+    {
+        if (x > state)
+            state = (x - state) * attackCoefficient + state;
+        else if (x < state)
+            state = (x - state) * releaseCoefficient + state;
+        return state;
+    }
+
     double sampleRate = 44100.0;
     double attackMs = 0.0;
     double releaseMs = 0.0;

@@ -6,7 +6,7 @@
 
 // Exponentials, logarithms and tanh for the per-sample path, on a DoublePair or on
 // TwoPairs. The logarithms agree with the standard library to within a few units in the
-// last place, the exponentials and tanh to within 1e-12 relative, over the ranges the
+// last place, the exponentials and tanh to within 3e-11 relative, over the ranges the
 // engine feeds them, at a fraction of the cost; the standard functions remain for
 // designing filters and other work outside the sample loop.
 namespace Vexor::FastMath
@@ -25,8 +25,8 @@ inline constexpr double log10Of2Low = 3.69423907715893078616e-13;
 // Adding and subtracting 1.5 * 2^52 rounds a double to the nearest whole number.
 inline constexpr double roundingShift = 6755399441055744.0;
 
-// e^r - 1 for |r| <= ln2 / 2: the Taylor series to r^10, whose remainder stays below
-// 3e-13 of the result, evaluated in a tree so the multiplications do not wait on one another.
+// e^r - 1 for |r| <= ln2 / 2: the Taylor series to r^9, whose remainder stays below
+// 3e-11 of the result, evaluated in a tree so the multiplications do not wait on one another.
 template <typename V>
 inline V expm1Reduced (V r)
 {
@@ -39,9 +39,7 @@ inline V expm1Reduced (V r)
     const V p67 = c (1.0 / 720.0) + c (1.0 / 5040.0) * r;
     const V p89 = c (1.0 / 40320.0) + c (1.0 / 362880.0) * r;
 
-    const V q2to5 = p23 + p45 * r2;
-    const V q6to10 = p67 + (p89 + c (1.0 / 3628800.0) * r2) * r2;
-    return r + r2 * (q2to5 + q6to10 * r4);
+    return r + r2 * ((p23 + p45 * r2) + (p67 + p89 * r2) * r4);
 }
 
 // y = k ln 2 + r with k whole and |r| <= ln2 / 2; `shifted` keeps k in its low bits.

@@ -166,7 +166,7 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
         {
             if (i < nextN)
             {
-                lastMeterDb = -grMeterEnvelope.process (comp.reduce (i, grEnvelope));
+                lastMeterDb = -grMeterEnvelope.processSteady (comp.reduce (i, grEnvelope));
                 grHold.process (lastMeterDb);
             }
             if (i < pendingN)
@@ -251,7 +251,7 @@ void VexorEffect::processOutputSamples (Sample* left, Sample* right, size_t numS
         for (size_t i = 0; i < n; ++i)
         {
             read (l, r, mono, i, in[i], x[i]);
-            limGain[i] = limiterEnvelope.process (
+            limGain[i] = limiterEnvelope.processSteady (
                 OutputLimiter::over (x[i], limiter.floorGain, limiter.floorDb));
         }
         limiter.envelope = limiterEnvelope;
