@@ -102,6 +102,11 @@ inline DoublePair bitAnd (DoublePair a, DoublePair b)
 {
     return {_mm_and_pd (a.v, b.v)};
 }
+// All bits set in the lanes that are not NaN.
+inline DoublePair notNan (DoublePair a)
+{
+    return {_mm_cmpord_pd (a.v, a.v)};
+}
 inline DoublePair bitOr (DoublePair a, DoublePair b)
 {
     return {_mm_or_pd (a.v, b.v)};

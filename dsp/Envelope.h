@@ -79,3 +79,38 @@ struct Envelope
     double state = 0.0;
     double logResidual = Vexor::logResidualOnePercent;
 };
+
+// Two envelopes fed the same input, stepped side by side in the two lanes of a pair; each
+// lane takes exactly the step Envelope::process takes.
+class EnvelopePair
+{
+public:
+    EnvelopePair (const Envelope& first, const Envelope& second)
+        : attack (Vexor::DoublePair::of (first.attackCoefficient, second.attackCoefficient))
+        , release (Vexor::DoublePair::of (first.releaseCoefficient, second.releaseCoefficient))
+        , state (Vexor::DoublePair::of (first.state, second.state))
+    {
+    }
+
+    // One input for both; returns both new states.
+    VEXOR_ALWAYS_INLINE Vexor::DoublePair process (double x)
+    {
+        using Vexor::DoublePair;
+        const DoublePair in = DoublePair::both (x);
+        const DoublePair rising = lessThan (state, in);
+        const DoublePair coefficient = select (rising, attack, release);
+        // NaN input is masked out and leaves both states alone.
+        const DoublePair step = bitAnd ((in - state) * coefficient, Vexor::notNan (in));
+        state = step + state;
+        return state;
+    }
+
+    void storeState (Envelope& first, Envelope& second) const
+    {
+        first.state = state.first();
+        second.state = state.second();
+    }
+
+private:
+    Vexor::DoublePair attack, release, state;
+};

@@ -128,8 +128,7 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
     StereoBiquad lowShelf (shapeLowShelf);
     Envelope grEnvelope = compressor.grEnvelope;
     Envelope grMeterEnvelope = compressor.grMeterEnvelope;
-    Envelope fast = punch.fastEnvelope;
-    Envelope slow = punch.slowEnvelope;
+    EnvelopePair followers (punch.fastEnvelope, punch.slowEnvelope);
     double lastMeterDb = compressor.gainReductionMeterDb;
 
     size_t start = 0;
@@ -176,8 +175,7 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
                 pending->w[i] = w;
                 const DoublePair magnitude = abs (w);
                 const double e = (magnitude.first() + magnitude.second()) * 0.5;
-                const double fastLevel = fast.process (e);
-                levels[i] = DoublePair::of (fastLevel, slow.process (e));
+                levels[i] = followers.process (e);
             }
         }
 
@@ -187,8 +185,7 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
             const size_t n = c.n;
 
             double p[chunkLength];
-            punch.fastEnvelope = fast;
-            punch.slowEnvelope = slow;
+            followers.storeState (punch.fastEnvelope, punch.slowEnvelope);
             if (punch.gains (levels, p, n))
                 for (size_t i = 0; i < n; ++i)
                     c.w[i] = c.w[i] * DoublePair::both (p[i]);
@@ -221,8 +218,7 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
     lowShelf.storeState (shapeLowShelf);
     compressor.grEnvelope = grEnvelope;
     compressor.grMeterEnvelope = grMeterEnvelope;
-    punch.fastEnvelope = fast;
-    punch.slowEnvelope = slow;
+    followers.storeState (punch.fastEnvelope, punch.slowEnvelope);
     compressor.gainReductionMeterDb = lastMeterDb;
 }
 
