@@ -193,20 +193,16 @@ public:
     void powers (size_t n)
     {
         using Vexor::DoublePair;
-        if (c.harmonics == 0.0)
+        driven = c.harmonics != 0.0;
+        if (!driven)
         {
-            for (size_t i = 0; i < n; ++i)
-                gain[i] = reduction[i];
-            Vexor::forEachPair (gain, n,
-                                [] (auto g)
-                                {
-                                    using V = decltype (g);
-                                    return Vexor::FastMath::exp10 (g * V::both (-1.0 / 20.0));
-                                });
-            for (size_t i = 0; i < n; ++i)
+            for (size_t i = 0; i < n; i += 2)
             {
-                drive[i] = 1.0;
-                gain[i] *= makeupGain[i];
+                const size_t j = std::min (i + 1, n - 1);
+                const DoublePair g = Vexor::FastMath::exp10 (
+                    DoublePair::of (reduction[i], reduction[j]) * DoublePair::both (-1.0 / 20.0));
+                gain[i] = g.first() * makeupGain[i];
+                gain[j] = g.second() * makeupGain[j];
             }
         }
         else
@@ -231,8 +227,10 @@ public:
         size_t i = 0;
         for (; i + 1 < n; i += 2)
         {
-            const Vexor::TwoPairs shaped = Vexor::FastMath::tanh (Vexor::TwoPairs{
-                in[i] * DoublePair::both (drive[i]), in[i + 1] * DoublePair::both (drive[i + 1])});
+            const Vexor::TwoPairs shaped = Vexor::FastMath::tanh (
+                driven ? Vexor::TwoPairs{in[i] * DoublePair::both (drive[i]),
+                                         in[i + 1] * DoublePair::both (drive[i + 1])}
+                       : Vexor::TwoPairs{in[i], in[i + 1]});
             out[i] = shaped.a * DoublePair::both (gain[i]);
             out[i + 1] = shaped.b * DoublePair::both (gain[i + 1]);
         }
@@ -244,7 +242,7 @@ public:
     VEXOR_ALWAYS_INLINE Vexor::DoublePair output (Vexor::DoublePair in, size_t i) const
     {
         using Vexor::DoublePair;
-        return Vexor::FastMath::tanh (in * DoublePair::both (drive[i])) *
+        return Vexor::FastMath::tanh (driven ? in * DoublePair::both (drive[i]) : in) *
                DoublePair::both (gain[i]);
     }
 
@@ -267,6 +265,8 @@ private:
     const double ratioTerm;
     double makeupFor = std::numeric_limits<double>::quiet_NaN();
     double makeup = 0.0;
+    // Whether the harmonics drive the saturation; without, the drive is 1 and left out.
+    bool driven = false;
     // Per sample of the current run.
     double levelDb[Vexor::chunkLength];
     double amountNow[Vexor::chunkLength];

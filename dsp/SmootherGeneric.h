@@ -63,18 +63,21 @@ public:
     }
 
     // n steps toward one target, their values written to out. Once settled exactly on the
-    // target a step changes nothing, so the rest of the run is the same value.
-    void process (T target, T* out, size_t n)
+    // target a step changes nothing, so the rest of the run is the same value. Returns
+    // whether it was settled from the start, so that every value is the same.
+    bool process (T target, T* out, size_t n)
     {
         size_t i = 0;
         for (; i < n && !(lastStepSettled && current == target && previous == target); ++i)
             out[i] = process (target);
+        const bool steady = i == 0;
         if (i < n)
         {
             const T value = process (target);
             for (; i < n; ++i)
                 out[i] = value;
         }
+        return steady;
     }
 
     // Whether the most recent process() call settled on its target.

@@ -43,16 +43,17 @@ using Vexor::DoublePair;
 
 // Steps a bypass crossfade through up to n samples and returns how many are to be
 // processed: once it has settled on bypass, the remaining samples pass untouched and
-// nothing else advances.
+// nothing else advances. `steady` tells whether every value is the same.
 size_t stepCrossfade (Vexor::Smoothing::SmootherGeneric<double>& smoother, bool active, double* a,
-                      size_t n)
+                      size_t n, bool& steady)
 {
     if (active)
     {
-        smoother.process (1.0, a, n);
+        steady = smoother.process (1.0, a, n);
         return n;
     }
 
+    steady = false;
     for (size_t i = 0; i < n; ++i)
     {
         a[i] = smoother.process (0.0);
@@ -112,6 +113,7 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
         Sample* left;
         Sample* right;
         size_t n;
+        bool aSteady;
         double a[chunkLength];
         DoublePair in[chunkLength];
         DoublePair dry[chunkLength];
@@ -143,7 +145,7 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
             const size_t length = std::min (chunkLength, numSamples - start);
             c.left = left + start;
             c.right = right != nullptr ? right + start : nullptr;
-            c.n = stepCrossfade (activeSmoother, active, c.a, length);
+            c.n = stepCrossfade (activeSmoother, active, c.a, length, c.aSteady);
             bypassSettled = c.n < length;
             start += length;
 
@@ -191,18 +193,25 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
                     c.w[i] = c.w[i] * DoublePair::both (p[i]);
 
             double d[chunkLength];
-            wetGain.smoother.process (wetTarget, d, n);
+            const bool wetSteady = wetGain.smoother.process (wetTarget, d, n);
             double m[chunkLength];
-            mixSmoother.process (mixTarget, m, n);
+            const bool mixSteady = mixSmoother.process (mixTarget, m, n);
 
-            for (size_t i = 0; i < n; ++i)
+            const auto blend = [&c] (size_t i, double wetGainNow, double mixNow, double a)
             {
-                const DoublePair wet = c.w[i] * DoublePair::both (d[i]);
-                write (DoublePair::both (c.a[i]) * (DoublePair::both (m[i]) * wet +
-                                                    DoublePair::both (1.0 - m[i]) * c.dry[i]) +
-                           DoublePair::both (1.0 - c.a[i]) * c.in[i],
+                const DoublePair wet = c.w[i] * DoublePair::both (wetGainNow);
+                write (DoublePair::both (a) * (DoublePair::both (mixNow) * wet +
+                                               DoublePair::both (1.0 - mixNow) * c.dry[i]) +
+                           DoublePair::both (1.0 - a) * c.in[i],
                        c.left, c.right, i);
-            }
+            };
+            // Usually all three glides rest for the whole chunk.
+            if (wetSteady && mixSteady && c.aSteady)
+                for (size_t i = 0; i < n; ++i)
+                    blend (i, d[0], m[0], c.a[0]);
+            else
+                for (size_t i = 0; i < n; ++i)
+                    blend (i, d[i], m[i], c.a[i]);
         }
 
         if (next != nullptr)
@@ -236,7 +245,8 @@ void VexorEffect::processOutputSamples (Sample* left, Sample* right, size_t numS
 
         const size_t length = std::min (chunk, numSamples - start);
         double a[chunk];
-        const size_t n = stepCrossfade (outputActiveSmoother, active, a, length);
+        bool steady = false;
+        const size_t n = stepCrossfade (outputActiveSmoother, active, a, length, steady);
         if (n == 0)
             break;
 
