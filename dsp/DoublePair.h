@@ -107,6 +107,11 @@ inline DoublePair notNan (DoublePair a)
 {
     return {_mm_cmpord_pd (a.v, a.v)};
 }
+// Whether both lanes of a mask are set.
+inline bool allSet (DoublePair mask)
+{
+    return _mm_movemask_pd (mask.v) == 3;
+}
 inline DoublePair bitOr (DoublePair a, DoublePair b)
 {
     return {_mm_or_pd (a.v, b.v)};

@@ -120,6 +120,23 @@ inline V tanh (V x)
     return bitOr (t, bitAnd (V::both (-0.0), x));
 }
 
+// tanh(x) for |x| <= 1/4 only, by its odd Taylor series to x^13 (the rest stays below 6e-12
+// of the result): no exponential and no division.
+template <typename V>
+inline V tanhNearZero (V x)
+{
+    const auto c = [] (double v) { return V::both (v); };
+    const V x2 = x * x;
+    const V x4 = x2 * x2;
+    const V low = c (1.0) + (c (-1.0 / 3.0) + c (2.0 / 15.0) * x2) * x2;
+    const V middle = c (-17.0 / 315.0) + c (62.0 / 2835.0) * x2;
+    const V high = c (-1382.0 / 155925.0) + c (21844.0 / 6081075.0) * x2;
+    return x * (low + (middle + high * x4) * (x4 * x2));
+}
+
+// The largest |x| tanhNearZero takes.
+inline constexpr double nearZeroLimit = 0.25;
+
 // Natural logarithm of positive normal lanes; infinity and NaN pass through. Zero,
 // subnormals and negative lanes are not handled: callers floor their levels first.
 template <typename V>

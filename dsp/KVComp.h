@@ -220,17 +220,22 @@ public:
     }
 
     // The n samples given their powers last, saturated and brought to their gains, two at
-    // a time.
+    // a time. Quiet pairs of samples take a cheaper tanh made for small arguments.
     void output (const Vexor::DoublePair* in, Vexor::DoublePair* out, size_t n) const
     {
         using Vexor::DoublePair;
+        const DoublePair limit = DoublePair::both (Vexor::FastMath::nearZeroLimit);
         size_t i = 0;
         for (; i + 1 < n; i += 2)
         {
-            const Vexor::TwoPairs shaped = Vexor::FastMath::tanh (
+            const Vexor::TwoPairs x =
                 driven ? Vexor::TwoPairs{in[i] * DoublePair::both (drive[i]),
                                          in[i + 1] * DoublePair::both (drive[i + 1])}
-                       : Vexor::TwoPairs{in[i], in[i + 1]});
+                       : Vexor::TwoPairs{in[i], in[i + 1]};
+            const bool nearZero = Vexor::allSet (
+                Vexor::bitAnd (lessThan (abs (x.a), limit), lessThan (abs (x.b), limit)));
+            const Vexor::TwoPairs shaped =
+                nearZero ? Vexor::FastMath::tanhNearZero (x) : Vexor::FastMath::tanh (x);
             out[i] = shaped.a * DoublePair::both (gain[i]);
             out[i + 1] = shaped.b * DoublePair::both (gain[i + 1]);
         }
