@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
+
 // Runs the engine and an independently written model side by side on the same input and
 // settings. The model keeps the standard library's log10, powers of ten and tanh, while
 // the engine uses fast approximations of them, so every output sample and meter reading
@@ -563,6 +567,32 @@ TEST_P (ReferenceModelTest, EngineMatchesModel)
 INSTANTIATE_TEST_SUITE_P (Scenarios, ReferenceModelTest, ::testing::ValuesIn (scenarios()),
                           [] (const ::testing::TestParamInfo<Scenario>& info)
                           { return info.param.name; });
+
+#if defined(__SSE2__) || defined(_M_X64)
+// The audio callback runs the engine with subnormal results flushed to zero, where the
+// engine leaves that flushing to the processor. It must still match the model there.
+TEST (ReferenceModelFlushingToZero, EngineMatchesModel)
+{
+    struct FlushToZero
+    {
+        const unsigned int saved = _mm_getcsr();
+        FlushToZero() { _mm_setcsr (saved | 0x8040); }
+        ~FlushToZero() { _mm_setcsr (saved); }
+    };
+
+    for (const Scenario& sc : scenarios())
+    {
+        if (sc.name != "BurstThenSilence" && sc.name != "HeavyAt48000x2" &&
+            sc.name != "SettingsChangeMidStream")
+            continue;
+        SCOPED_TRACE (sc.name);
+        const FlushToZero flushToZero;
+        runSideBySide (sc);
+        if (HasFatalFailure())
+            return;
+    }
+}
+#endif
 
 // Every control at each end of its range, the others at their defaults, at each host
 // rate and oversampling factor the plug-in offers.
