@@ -219,6 +219,14 @@ inline DoublePair bitAnd (DoublePair a, DoublePair b)
                                  return detail::fromBits (detail::bitsOf (x) & detail::bitsOf (y));
                              });
 }
+inline DoublePair notNan (DoublePair a)
+{
+    return detail::eachLane (a, a, [] (double x, double) { return detail::maskOf (x == x); });
+}
+inline bool allSet (DoublePair mask)
+{
+    return detail::bitsOf (mask.lane[0]) != 0 && detail::bitsOf (mask.lane[1]) != 0;
+}
 inline DoublePair bitOr (DoublePair a, DoublePair b)
 {
     return detail::eachLane (a, b,
