@@ -131,6 +131,7 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
     Envelope grEnvelope = compressor.grEnvelope;
     Envelope grMeterEnvelope = compressor.grMeterEnvelope;
     EnvelopePair followers (punch.fastEnvelope, punch.slowEnvelope);
+    Vexor::Metering::GrMaxValueDetector<1, -96>::Steps grHoldSteps (grHold);
     double lastMeterDb = compressor.gainReductionMeterDb;
 
     size_t start = 0;
@@ -168,7 +169,7 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
             if (i < nextN)
             {
                 lastMeterDb = -grMeterEnvelope.processSteady (comp.reduce (i, grEnvelope));
-                grHold.process (lastMeterDb);
+                grHoldSteps.process (lastMeterDb);
             }
             if (i < pendingN)
             {
@@ -223,6 +224,7 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
     }
 
     comp.finish();
+    grHoldSteps.finish();
     highShelf.storeState (shapeHighShelf);
     lowShelf.storeState (shapeLowShelf);
     compressor.grEnvelope = grEnvelope;
@@ -269,16 +271,18 @@ void VexorEffect::processOutputSamples (Sample* left, Sample* right, size_t numS
         outputGain.process (og, n);
 
         double v[chunk];
+        Vexor::Metering::MaxValueDetector<1, -96>::Steps peakHold (outputPeakHold);
         for (size_t i = 0; i < n; ++i)
         {
             const DoublePair y =
                 OutputLimiter::apply (x[i], limGain[i], s[i]) * DoublePair::both (og[i]);
             const DoublePair magnitude = abs (y);
             v[i] = (magnitude.first() + magnitude.second()) * 0.5;
-            outputPeakHold.process (v[i]);
+            peakHold.process (v[i]);
 
             write (DoublePair::both (1.0 - a[i]) * x[i] + DoublePair::both (a[i]) * y, l, r, i);
         }
+        peakHold.finish();
         outputMeter.process (v, n);
 
         if (n < length)
