@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the settings store as the content of its file, then uses
 // what it read the way an instance uses a saved default.
 
+#include "FuzzReplay.h"
 #include "Preferences.h"
 #include "TestFolders.h"
 
@@ -9,9 +10,17 @@ namespace
 juce::File settingsFile;
 }
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
 {
-    settingsFile = TestFolders::createUnique ("oxal-settings-fuzz").getChildFile ("settings.pref");
+    const auto folder = TestFolders::createUnique ("oxal-settings-fuzz");
+    settingsFile = folder.getChildFile ("settings.pref");
+
+    if (const auto result = FuzzReplay::runIfAsked (*argc, *argv))
+    {
+        folder.deleteRecursively();
+        std::exit (*result);
+    }
+
     return 0;
 }
 
