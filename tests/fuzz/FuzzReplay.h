@@ -92,7 +92,8 @@ inline std::vector<Bytes> readDictionary (const std::string& path)
         {
             if (line[i] == '\\' && i + 1 < close && line[i + 1] == 'x' && i + 3 < close)
             {
-                token.push_back (static_cast<uint8_t> (std::stoi (line.substr (i + 2, 2), 0, 16)));
+                token.push_back (static_cast<uint8_t> (
+                    std::strtol (line.substr (i + 2, 2).c_str(), nullptr, 16)));
                 i += 3;
             }
             else if (line[i] == '\\' && i + 1 < close)
@@ -111,6 +112,12 @@ inline bool isNumberByte (uint8_t c)
     return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
 }
 
+// Also the words of numbers that are not finite: nan, inf, infinity.
+inline bool isNumberText (uint8_t c)
+{
+    return isNumberByte (c) || (c != 0 && std::strchr ("nNaAiIfFtTyY", c) != nullptr);
+}
+
 /** Byte-level changes plus a few aimed at numbers: a number in a text replaced by a token
     (say "nan" or "1e309"), and the eight bytes of a stored double replaced by a special
     value. */
@@ -123,6 +130,9 @@ public:
         , corpus (corpusToUse)
         , dictionary (dictionaryToUse)
     {
+        for (const auto& token : dictionary)
+            if (!token.empty() && std::all_of (token.begin(), token.end(), isNumberText))
+                numberTokens.push_back (token);
     }
 
     Bytes next (size_t maxLength)
@@ -225,24 +235,27 @@ private:
         return dictionary.empty() ? none : dictionary[random.below (dictionary.size())];
     }
 
+    // A run of number characters with a digit in it, as in value="12.5", becomes a
+    // number token from the dictionary.
     void replaceNumber (Bytes& data)
     {
         std::vector<std::pair<size_t, size_t>> numbers;
         for (size_t i = 0; i < data.size();)
         {
             size_t end = i;
-            while (end < data.size() && isNumberByte (data[end]))
-                ++end;
-            if (end > i)
+            bool digit = false;
+            for (; end < data.size() && isNumberByte (data[end]); ++end)
+                digit = digit || (data[end] >= '0' && data[end] <= '9');
+            if (digit)
                 numbers.emplace_back (i, end);
             i = end + 1;
         }
 
-        if (numbers.empty())
+        if (numbers.empty() || numberTokens.empty())
             return;
 
         const auto [start, end] = numbers[random.below (numbers.size())];
-        const auto& token = pickToken();
+        const auto& token = numberTokens[random.below (numberTokens.size())];
         data.erase (data.begin() + static_cast<long> (start),
                     data.begin() + static_cast<long> (end));
         data.insert (data.begin() + static_cast<long> (start), token.begin(), token.end());
@@ -277,6 +290,7 @@ private:
     Random random;
     const std::vector<Bytes>& corpus;
     const std::vector<Bytes>& dictionary;
+    std::vector<Bytes> numberTokens;
 };
 
 // What a crash report needs, reachable from a signal handler.

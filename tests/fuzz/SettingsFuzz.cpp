@@ -12,7 +12,14 @@ juce::File settingsFile;
 
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
 {
-    const auto folder = TestFolders::createUnique ("oxal-settings-fuzz");
+    // The store syncs the file to disk on every write: in a RAM folder that costs nothing,
+    // so a busy disk does not slow the run down.
+    const juce::File ramFolder ("/dev/shm");
+    const auto folder =
+        ramFolder.isDirectory() && ramFolder.hasWriteAccess()
+            ? ramFolder.getChildFile ("oxal-settings-fuzz-" + juce::Uuid().toString())
+            : TestFolders::createUnique ("oxal-settings-fuzz");
+    folder.createDirectory();
     settingsFile = folder.getChildFile ("settings.pref");
 
     if (const auto result = FuzzReplay::runIfAsked (*argc, *argv))
