@@ -21,12 +21,10 @@ extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
             : TestFolders::createUnique ("oxal-settings-fuzz");
     folder.createDirectory();
     settingsFile = folder.getChildFile ("settings.pref");
+    std::atexit ([] { settingsFile.getParentDirectory().deleteRecursively(); });
 
     if (const auto result = FuzzReplay::runIfAsked (*argc, *argv))
-    {
-        folder.deleteRecursively();
         std::exit (*result);
-    }
 
     return 0;
 }

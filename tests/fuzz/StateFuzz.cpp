@@ -12,6 +12,7 @@
 namespace
 {
 TemplateEffectAudioProcessor* processor = nullptr;
+juce::File home;
 
 juce::MemoryBlock wrapAsStateBlock (const uint8_t* data, size_t size)
 {
@@ -67,7 +68,8 @@ void restoreAndCheck (const void* data, int size, bool asPreset)
 
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
 {
-    const auto home = TestFolders::useFreshHome ("oxal-fuzz-home");
+    home = TestFolders::useFreshHome ("oxal-fuzz-home");
+    std::atexit ([] { home.deleteRecursively(); });
     juce::MessageManager::getInstance();
     processor = new TemplateEffectAudioProcessor();
     processor->enableAllBuses();
@@ -76,7 +78,6 @@ extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
     if (const auto result = FuzzReplay::runIfAsked (*argc, *argv))
     {
         delete processor;
-        home.deleteRecursively();
         std::exit (*result);
     }
 
