@@ -111,7 +111,7 @@ void TemplateEffectAudioProcessor::getStateInformation (juce::MemoryBlock& destD
 
     // The framework copies parameter values into the tree on a timer of the message
     // thread: serialise a copy taken under its lock, with the latest values flushed in.
-    const auto snapshot = parameterManager.valueTreeState->copyState();
+    auto snapshot = parameterManager.valueTreeState->copyState();
     removeNonFiniteNumbers (snapshot);
     if (auto xml = snapshot.createXml())
         copyXmlToBinary (*xml, destData);
