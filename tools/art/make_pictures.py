@@ -2,7 +2,7 @@
 """Draws every PNG picture of the editor into assets/images/.
 
 Run with Debian's interpreter: /usr/bin/python3 tools/art/make_pictures.py
-Needs python3-cairo and fonts-inter. The pictures are drawn on the editor's 520 x 644
+Needs python3-cairo, python3-numpy and fonts-inter. The pictures are drawn on the editor's 520 x 644
 design canvas at three times its size, so one design unit is three pixels.
 """
 
@@ -13,6 +13,7 @@ import subprocess
 import sys
 
 import cairo
+import numpy
 
 SCALE = 3
 CANVAS_W, CANVAS_H = 520, 644
@@ -127,6 +128,32 @@ def hairline(ctx, x0, x1, y, hex_colour, alpha, width=0.5, fade=0.0):
         set_colour(ctx, hex_colour, alpha)
     ctx.rectangle(x0, y - width / 2.0, x1 - x0, width)
     ctx.fill()
+
+
+def prefilter(surface, cells=1):
+    """The framework scales pictures down by sampling them bilinearly, without averaging: at a
+    third of the size it reads one pixel in nine. A 3 x 3 box blur beforehand makes that pixel
+    the average of its block, so thin lines and small text survive the reduction. Each cell
+    of a stacked picture is blurred on its own, so no cell bleeds into the next."""
+    surface.flush()
+    width, height = surface.get_width(), surface.get_height()
+    pixels = numpy.ndarray(
+        (height, surface.get_stride() // 4, 4), numpy.uint8, surface.get_data()
+    )[:, :width, :]
+    cell_height = height // cells
+    for cell in range(cells):
+        rows = slice(cell * cell_height, (cell + 1) * cell_height)
+        block = pixels[rows].astype(numpy.float32)  # premultiplied, so averaging is exact
+        padded = numpy.pad(block, ((1, 1), (1, 1), (0, 0)), mode="edge")
+        across = padded[:, :-2] + padded[:, 1:-1] + padded[:, 2:]
+        blurred = (across[:-2] + across[1:-1] + across[2:]) / 9.0
+        pixels[rows] = numpy.clip(numpy.rint(blurred), 0, 255).astype(numpy.uint8)
+    surface.mark_dirty()
+
+
+def save(surface, path, cells=1):
+    prefilter(surface, cells)
+    surface.write_to_png(path)
 
 
 def design_surface(fmt=cairo.FORMAT_ARGB32):
@@ -297,7 +324,7 @@ def draw_grip(ctx):
 def make_background(path):
     surface, ctx = design_surface(cairo.FORMAT_RGB24)
     draw_background(ctx)
-    surface.write_to_png(path)
+    save(surface, path)
 
 
 # ------------------------------------------------------------------------ wordmark
@@ -353,7 +380,7 @@ def make_bypass_button(path):
         ctx.scale(SCALE, SCALE)
         draw_wordmark(ctx, 42.0, 9.0, 9.5, alpha / 255.0)
         ctx.restore()
-    surface.write_to_png(path)
+    save(surface, path, cells=3)
 
 
 # -------------------------------------------------------------------- bypass overlay
@@ -396,7 +423,7 @@ def make_bypass_overlay(path):
         ctx.set_source(grad)
         ctx.rectangle(x0, centre_y - 6.0 - 0.25, x1 - x0, 0.5)
         ctx.fill()
-    surface.write_to_png(path)
+    save(surface, path)
 
 
 # ---------------------------------------------------------------- calibrate filmstrip
@@ -531,7 +558,7 @@ def make_calibrate_filmstrip(path):
         ctx.set_source(pattern)
         ctx.paint()
         ctx.restore()
-    strip.write_to_png(path)
+    save(strip, path, cells=FLAP_CELLS)
 
 
 # ----------------------------------------------------------------------------- icons
@@ -677,7 +704,7 @@ def make_icon(path, draw):
         set_colour(ctx, colour)
         draw(ctx)
         ctx.restore()
-    surface.write_to_png(path)
+    save(surface, path, cells=3)
 
 
 # ------------------------------------------------------------------------------ main

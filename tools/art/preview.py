@@ -44,6 +44,10 @@ LAYOUT_B = {"pad": (75, 149, 370, 295), "min": (30, 280, 45, 30), "max": (448, 2
 
 JUCE_HEIGHT_TO_EM = 1.0 / 1.21  # the framework's font height spans ascent plus descent
 
+# The framework draws pictures with bilinear sampling and no averaging when it scales them
+# down, in software and through OpenGL alike; so does this preview.
+FILTER = cairo.FILTER_BILINEAR
+
 
 def load(name):
     return cairo.ImageSurface.create_from_png(os.path.join(mp.OUT_DIR, name))
@@ -60,7 +64,7 @@ def draw_cell(ctx, image, cells, index, bounds):
     ctx.rectangle(0, 0, cw, ch)
     ctx.clip()
     pattern = cairo.SurfacePattern(image)
-    pattern.set_filter(cairo.FILTER_GOOD)
+    pattern.set_filter(FILTER)
     pattern.set_matrix(cairo.Matrix(y0=index * ch))
     ctx.set_source(pattern)
     ctx.paint()
@@ -204,11 +208,11 @@ def editor(ctx, panel_open, pictures):
     layout = dict(LAYOUT)
     layout.update(LAYOUT_B if panel_open else LAYOUT_A)
     ctx.set_source_surface(pictures["background.png"])
-    ctx.get_source().set_filter(cairo.FILTER_GOOD)
+    ctx.get_source().set_filter(FILTER)
     ctx.save()
     ctx.scale(1 / mp.SCALE, 1 / mp.SCALE)
     ctx.set_source_surface(pictures["background.png"])
-    ctx.get_source().set_filter(cairo.FILTER_GOOD)
+    ctx.get_source().set_filter(FILTER)
     ctx.paint()
     ctx.restore()
 
@@ -258,7 +262,7 @@ def render_editor(path, panel_open, pictures, bypassed=False, scale=1.5):
         ctx.save()
         ctx.scale(1 / mp.SCALE, 1 / mp.SCALE)
         ctx.set_source_surface(pictures["bypass_overlay.png"])
-        ctx.get_source().set_filter(cairo.FILTER_GOOD)
+        ctx.get_source().set_filter(FILTER)
         ctx.paint()
         ctx.restore()
         ctx.select_font_face("Open Sans")
@@ -289,6 +293,28 @@ def render_bounds(path, pictures):
     ctx.set_source_rgba(1, 1, 0, 0.8)
     ctx.rectangle(494, 618, 26, 26)
     ctx.stroke()
+    surface.write_to_png(path)
+
+
+def render_zoom(path, source, crops, zoom=4):
+    """Crops of a rendered editor enlarged with hard pixel edges, stacked."""
+    image = cairo.ImageSurface.create_from_png(source)
+    height = sum(h for _, _, _, h in crops) * zoom + 4 * len(crops)
+    width = max(w for _, _, w, _ in crops) * zoom
+    surface = cairo.ImageSurface(cairo.FORMAT_RGB24, width, height)
+    ctx = cairo.Context(surface)
+    y = 0
+    for cx, cy, cw, ch in crops:
+        ctx.save()
+        ctx.rectangle(0, y, cw * zoom, ch * zoom)
+        ctx.clip()
+        ctx.translate(0, y)
+        ctx.scale(zoom, zoom)
+        ctx.set_source_surface(image, -cx, -cy)
+        ctx.get_source().set_filter(cairo.FILTER_NEAREST)
+        ctx.paint()
+        ctx.restore()
+        y += ch * zoom + 4
     surface.write_to_png(path)
 
 
@@ -336,8 +362,11 @@ def main():
              "calibrate_filmstrip.png"] + [name for name, _ in mp.ICONS]
     pictures = {name: load(name) for name in names}
     render_editor(os.path.join(args.out, "closed.png"), False, pictures)
+    render_editor(os.path.join(args.out, "closed-093.png"), False, pictures, scale=598 / 644)
     render_editor(os.path.join(args.out, "open.png"), True, pictures)
     render_editor(os.path.join(args.out, "bypassed.png"), False, pictures, bypassed=True)
+    render_zoom(os.path.join(args.out, "zoom-093.png"), os.path.join(args.out, "closed-093.png"),
+                [(0, 0, 240, 80), (240, 0, 242, 80), (0, 540, 240, 58), (240, 540, 242, 58)])
     render_bounds(os.path.join(args.out, "bounds.png"), pictures)
     render_sheet(os.path.join(args.out, "filmstrip.png"), pictures["calibrate_filmstrip.png"],
                  14, 1.0, columns=2)
