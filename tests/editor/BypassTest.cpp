@@ -1,12 +1,10 @@
 #include "BypassScreen.h"
-#include "EditorIds.h"
+#include "EditorFixture.h"
 #include "OpenBypass.h"
 #include "OxalImages.h"
 #include "TemplateEffectAudioProcessor.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace
 {
@@ -34,7 +32,7 @@ struct BypassFixture : ::testing::Test
 };
 
 /** Puts a component on the desktop as a window of its own and sends it mouse events through
-    its window, as the framework does for real ones. Needs an X display. */
+    its window, as the framework does for real ones. */
 struct OnDesktop
 {
     juce::Component& component;
@@ -76,11 +74,6 @@ struct OnDesktop
     }
 };
 
-bool haveDisplay()
-{
-    return std::getenv ("DISPLAY") != nullptr;
-}
-
 const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
 const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
 const juce::ModifierKeys middle (juce::ModifierKeys::middleButtonModifier);
@@ -116,9 +109,6 @@ TEST_F (BypassFixture, BothNameTheBypassParameterForTheHost)
 
 TEST_F (BypassFixture, LogoReleaseWithAnyButtonSwitchesBypassOnEvenOffTheLogo)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "needs an X display";
-
     OnDesktop window (logo, {100, 100, 84, 54});
     for (auto button : {left, right, middle})
     {
@@ -135,9 +125,6 @@ TEST_F (BypassFixture, LogoReleaseWithAnyButtonSwitchesBypassOnEvenOffTheLogo)
 
 TEST_F (BypassFixture, ScreenReleaseWithAnyButtonSwitchesBypassOff)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "needs an X display";
-
     OnDesktop window (screen, {100, 100, 260, 322});
     for (auto button : {left, right, middle})
     {
@@ -152,9 +139,6 @@ TEST_F (BypassFixture, ScreenReleaseWithAnyButtonSwitchesBypassOff)
 
 TEST_F (BypassFixture, LogoWritesItsHelpWhileTheMouseIsOverIt)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "needs an X display";
-
     OnDesktop window (logo, {100, 100, 84, 54});
     window.send (42.0f, 27.0f, {});
     EXPECT_EQ (leftHelpLabel->getText(), "bypass plugin");
@@ -169,9 +153,6 @@ TEST_F (BypassFixture, LogoWritesItsHelpWhileTheMouseIsOverIt)
 
 TEST_F (BypassFixture, LogoShowsItsBrightCellAtRestAndItsFaintCellUnderTheMouse)
 {
-    if (!haveDisplay())
-        GTEST_SKIP() << "needs an X display";
-
     OnDesktop window (logo, {100, 100, 84, 54});
     ASSERT_FALSE (window.movePointerTo ({-200, -50}));
     EXPECT_NEAR (maxAlpha (logo.createComponentSnapshot (logo.getLocalBounds())), 179, 3);
@@ -196,25 +177,12 @@ TEST_F (BypassFixture, LogoCellIsFittedCentredKeepingItsShape)
     EXPECT_NEAR (ink.getCentreX(), 84, 3);
 }
 
-TEST_F (BypassFixture, ScreenCoversTheEditorAndShowsTheVersionUnderItsCaption)
+TEST_F (BypassFixture, ScreenShowsTheVersionUnderItsCaption)
 {
-    juce::Component editor;
-    juce::TextButton beneath;
-    editor.setSize (520, 644);
-    editor.setVisible (true);
-    editor.addAndMakeVisible (beneath);
-    beneath.setBounds (40, 3, 84, 54);
-    editor.addAndMakeVisible (screen);
-    screen.setBounds (editor.getLocalBounds());
-
-    // Every point of the editor's area goes to the screen.
-    for (auto p : {juce::Point<int> (60, 20), {0, 0}, {519, 643}, {260, 322}})
-        EXPECT_EQ (editor.getComponentAt (p), &screen) << p.toString();
-
-    // The version: grey, centred across, its middle 42 pixels below the centre.
+    screen.setBounds (0, 0, 520, 644);
     const auto painted = screen.createComponentSnapshot (screen.getLocalBounds());
-    if (auto* out = std::getenv ("OXAL_ART_SNAPSHOT"))
-        juce::PNGImageFormat().writeImageToStream (painted, *juce::File (out).createOutputStream());
+
+    // Grey, centred across, its middle 42 pixels below the centre.
     const auto version =
         inkBounds (painted, {0, 322 + 26, 520, 60},
                    [] (juce::Colour c)
@@ -230,4 +198,37 @@ TEST_F (BypassFixture, ScreenCoversTheEditorAndShowsTheVersionUnderItsCaption)
     // Thin strokes of a small font never reach full cover.
     EXPECT_GE (brightest, 0x50);
     EXPECT_LE (brightest, 0x79);
+}
+
+TEST_F (EditorFixture, TheLogoSwitchesBypassOnAndTheScreenOverEverythingSwitchesItOff)
+{
+    openEditor();
+    auto& peer = showOnDesktop();
+    auto& c = content();
+    const auto send = [&] (juce::Point<int> inContent, juce::ModifierKeys mods)
+    {
+        const auto at = editor->getLocalPoint (&c, inContent.toFloat());
+        peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods,
+                               juce::MouseInputSource::defaultPressure,
+                               juce::MouseInputSource::defaultOrientation,
+                               juce::Time::currentTimeMillis());
+    };
+    const juce::Point<int> onLogo (80, 30);
+
+    send (onLogo, {});
+    send (onLogo, left);
+    send (onLogo, {});
+    EXPECT_EQ (param ("bypass").getValue(), 1.0f);
+    c.refresh();
+    ASSERT_TRUE (c.bypassScreen.isVisible());
+
+    // The screen lies over the logo and every other control and takes their clicks.
+    for (auto p : {onLogo, juce::Point<int> (260, 322), {0, 0}, {519, 643}})
+        EXPECT_EQ (c.getComponentAt (p), &c.bypassScreen) << p.toString();
+
+    send (onLogo, left);
+    send (onLogo, {});
+    EXPECT_EQ (param ("bypass").getValue(), 0.0f);
+    c.refresh();
+    EXPECT_FALSE (c.bypassScreen.isVisible());
 }

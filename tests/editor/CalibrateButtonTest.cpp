@@ -1,4 +1,5 @@
 #include "CalibrateButton.h"
+#include "EditorFixture.h"
 #include "OxalImages.h"
 
 #include <gtest/gtest.h>
@@ -180,4 +181,35 @@ TEST (CalibrateButton, DrawsTheCellOfItsFrameIntoTheFixedArea)
     }();
     EXPECT_EQ (outside, 0);
     EXPECT_GT (countPixels (large, 200, isLightGrey), 30);
+}
+
+TEST_F (EditorFixture, ASecondCalibrateClickIsTakenOnlyBeforeTheFirstStep)
+{
+    openEditor();
+    auto& c = content();
+    auto& button = c.calibrateButton;
+    const auto panelState = [&]
+    { return static_cast<bool> (state().getProperty (advancedPanelPropertyId, false)); };
+
+    button.onClick();
+    EXPECT_TRUE (c.advancedPanel.isVisible());
+    EXPECT_TRUE (panelState());
+
+    // Within the first 16 ms the click still counts: the panel closes again.
+    button.onClick();
+    EXPECT_FALSE (c.advancedPanel.isVisible());
+    EXPECT_FALSE (panelState());
+
+    // Once the flap has moved, clicks are ignored until it rests.
+    button.timerCallback();
+    button.onClick();
+    EXPECT_FALSE (c.advancedPanel.isVisible());
+    EXPECT_FALSE (panelState());
+    while (button.isTimerRunning())
+        button.timerCallback();
+    EXPECT_EQ (button.frame, 13);
+
+    button.onClick();
+    EXPECT_TRUE (c.advancedPanel.isVisible());
+    EXPECT_TRUE (panelState());
 }

@@ -1,0 +1,118 @@
+#pragma once
+
+// Stand-ins for controls that are still being built elsewhere: each has the name,
+// constructor and the members the editor content uses, and nothing more. A stand-in
+// goes as soon as its control is merged.
+
+#include "MeterSources.h"
+#include "ParameterManager.h"
+#include "PresetManager.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class TemplateEffectAudioProcessor;
+
+class AdvancedPanel : public juce::Component
+{
+public:
+    AdvancedPanel (TemplateEffectAudioProcessor&, std::unique_ptr<juce::Label>*) {}
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff171717)); }
+};
+
+class JoystickControl : public juce::Component
+{
+public:
+    class JoystickBackground : public juce::Component
+    {
+    public:
+        void paint (juce::Graphics& g) override
+        {
+            g.setColour (juce::Colour (0xff424242));
+            g.drawRect (getLocalBounds());
+        }
+    };
+
+    JoystickControl (const juce::String&, const juce::String&, std::unique_ptr<juce::Label>*,
+                     const juce::String&, ParameterManager*)
+    {
+    }
+
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (auto* parent = getParentComponent())
+            parent->mouseDown (e.getEventRelativeTo (parent));
+    }
+
+    std::function<void (int, int, bool)> onValueChange;
+    bool lockY = false;
+    bool highlighted = false;
+};
+
+struct GainMeteringComponentContinuous
+{
+    using DataSource = GainMeterSource;
+};
+
+struct GradientMeteringComponentContinuous
+{
+    using DataSource = LevelMeterSource;
+};
+
+class GainReductionGraphComponent : public juce::Component
+{
+public:
+    explicit GainReductionGraphComponent (GainMeteringComponentContinuous::DataSource*) {}
+};
+
+class GradientGraphComponent : public juce::Component
+{
+public:
+    explicit GradientGraphComponent (GradientMeteringComponentContinuous::DataSource*) {}
+};
+
+class PresetWindow : public juce::Component
+{
+public:
+    explicit PresetWindow (PresetManager&) {}
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff202020)); }
+    void setTextColour (juce::Colour) {}
+    void setHighlightedTextColour (juce::Colour) {}
+};
+
+class PresetCombo : public juce::Component
+{
+public:
+    PresetCombo (PresetManager&, PresetWindow&) {}
+    void showDefaultPreset() {}
+};
+
+class QEPPresetButton : public juce::Component
+{
+public:
+    QEPPresetButton (std::unique_ptr<juce::Label>*, const juce::String&) {}
+    void setType (int) {}
+    void mouseDown (const juce::MouseEvent&) override
+    {
+        if (onClick)
+            onClick();
+    }
+    std::function<void()> onClick;
+};
+
+class QEPPresetToggleButton : public juce::ToggleButton
+{
+public:
+    explicit QEPPresetToggleButton (std::unique_ptr<juce::Label>*)
+    {
+        juce::ToggleButton::onClick = [this]
+        {
+            if (onToggle)
+                onToggle();
+        };
+    }
+    void setType (int) {}
+    std::function<void()> onToggle;
+};

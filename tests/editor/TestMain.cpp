@@ -1,6 +1,0 @@
-#include "TestMain.h"
-
-int main (int argc, char** argv)
-{
-    return runTestsInFreshHome (argc, argv, "oxal-editor-art-test-home");
-}
