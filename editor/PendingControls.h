@@ -15,58 +15,6 @@
 
 class TemplateEffectAudioProcessor;
 
-class CalibrateButton : public juce::ToggleButton, public juce::Timer
-{
-public:
-    CalibrateButton (juce::Image filmstripImage, int cellCount)
-        : filmstrip (std::move (filmstripImage))
-        , frameCount (cellCount)
-    {
-        setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    }
-
-    void paintButton (juce::Graphics& g, bool, bool) override
-    {
-        g.setColour (juce::Colour (0xff606060));
-        g.drawRoundedRectangle (getLocalBounds().toFloat().reduced (1.0f), 12.0f, 1.0f);
-        g.setColour (juce::Colour (0xffc7c7c7));
-        g.drawText (frame == 0 ? "tweak" : "close", getLocalBounds(), juce::Justification::centred);
-    }
-
-    void setOpen (bool open)
-    {
-        frame = open ? frameCount - 1 : 0;
-        direction = open ? -1 : 1;
-        animating = false;
-        repaint();
-    }
-
-    void timerCallback() override
-    {
-        frame += direction;
-        animating = true;
-        repaint();
-        if (frame == 0)
-        {
-            animating = false;
-            direction = 1;
-            stopTimer();
-        }
-        else if (frame == frameCount - 1)
-        {
-            direction = -1;
-            animating = false;
-            stopTimer();
-        }
-    }
-
-    juce::Image filmstrip;
-    bool animating = false;
-    int frameCount;
-    int frame = 0;
-    int direction = 1;
-};
-
 class AdvancedPanel : public juce::Component
 {
 public:
@@ -123,50 +71,6 @@ class GradientGraphComponent : public juce::Component
 {
 public:
     explicit GradientGraphComponent (GradientMeteringComponentContinuous::DataSource*) {}
-};
-
-class BypassScreen : public juce::Component
-{
-public:
-    BypassScreen (ParameterManager* manager, const juce::String& id, juce::Image overlay)
-        : paramId (id)
-        , image (std::move (overlay))
-        , parameterManager (manager)
-    {
-    }
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xf0000000)); }
-    void mouseUp (const juce::MouseEvent&) override
-    {
-        parameterManager->setParameterValue (paramId, 0.0f);
-    }
-
-    juce::String paramId;
-    juce::Image image;
-    ParameterManager* parameterManager;
-};
-
-class OpenBypass : public juce::Component
-{
-public:
-    OpenBypass (ParameterManager* manager, const juce::String& id, std::unique_ptr<juce::Label>*,
-                const juce::String&)
-        : paramId (id)
-        , parameterManager (manager)
-    {
-        setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    }
-    void paint (juce::Graphics& g) override
-    {
-        g.setColour (juce::Colours::white.withAlpha (0.7f));
-        g.drawText ("OXAL-2", getLocalBounds(), juce::Justification::centred);
-    }
-    void mouseUp (const juce::MouseEvent&) override
-    {
-        parameterManager->setParameterValue (paramId, 1.0f);
-    }
-
-    juce::String paramId;
-    ParameterManager* parameterManager;
 };
 
 class PresetWindow : public juce::Component

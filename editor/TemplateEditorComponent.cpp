@@ -2,6 +2,7 @@
 
 #include "EditorIds.h"
 #include "EmbeddedFonts.h"
+#include "OxalImages.h"
 #include "TemplateEffectAudioProcessor.h"
 #include "TooltipTexts.h"
 
@@ -27,11 +28,15 @@ TemplateEditorComponent::TemplateEditorComponent (TemplateEffectAudioProcessor& 
     : audioProcessor (processor)
     , oversampleDropdown (*processor.parameterManager.valueTreeState, processor.oversampleSpec.id,
                           &leftHelpLabel, getTooltipText ("oversampling"))
-    , calibrateButton (juce::Image(), 14)
+    , calibrateButton (juce::ImageCache::getFromMemory (OxalImages::calibrate_filmstrip_png,
+                                                        OxalImages::calibrate_filmstrip_pngSize),
+                       14)
     , advancedPanel (processor, &mainHelpLabel)
     , xyPad (processor.amountSpec.id, processor.dryWetSpec.id, &mainHelpLabel,
              getTooltipText ("node"), &processor.parameterManager)
-    , bypassScreen (&processor.parameterManager, processor.bypassSpec.id, juce::Image())
+    , bypassScreen (&processor.parameterManager, processor.bypassSpec.id,
+                    juce::ImageCache::getFromMemory (OxalImages::bypass_overlay_png,
+                                                     OxalImages::bypass_overlay_pngSize))
     , openBypass (&processor.parameterManager, processor.bypassSpec.id, &leftHelpLabel,
                   getTooltipText ("bypass"))
     , grGraph (&processor.effect)
@@ -103,6 +108,8 @@ TemplateEditorComponent::TemplateEditorComponent (TemplateEffectAudioProcessor& 
         addAndMakeVisible (label);
     }
 
+    backgroundImage = juce::ImageCache::getFromMemory (OxalImages::background_png,
+                                                       OxalImages::background_pngSize);
     repaint();
 
     // The read-outs of the value labels are skipped here: they do not exist yet.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "BypassScreen.h"
+#include "CalibrateButton.h"
+#include "OpenBypass.h"
 #include "OversampleDropdown.h"
 #include "PanelSlider.h"
 #include "PendingControls.h"
