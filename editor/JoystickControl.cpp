@@ -34,6 +34,14 @@ float fractionOnAxis (int pixel, float offset, float span)
 } // namespace
 
 //==============================================================================
+JoystickControl::JoystickBackground::JoystickBackground()
+{
+    setInterceptsMouseClicks (false, false);
+    // Nothing here changes between frames, while the visuals stacked on top repaint at
+    // the refresh rate and take this area with them.
+    setBufferedToImage (true);
+}
+
 void JoystickControl::JoystickBackground::paint (juce::Graphics& g)
 {
     const int w = getWidth();

@@ -17,7 +17,7 @@ public:
     class JoystickBackground : public juce::Component
     {
     public:
-        JoystickBackground() = default;
+        JoystickBackground();
         void paint (juce::Graphics& g) override;
 
     private:
