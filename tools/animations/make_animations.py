@@ -40,7 +40,8 @@ def num(value):
 
 
 def colour(rgb):
-    return [num(c / 255.0) for c in rgb] + [1]
+    """Rounded up, so that a renderer that truncates channel * 255 still gets the channel."""
+    return [math.ceil(c / 255.0 * 1e6) / 1e6 for c in rgb] + [1]
 
 
 class Path:
