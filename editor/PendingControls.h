@@ -4,6 +4,7 @@
 // constructor and the members the editor content uses, and nothing more. A stand-in
 // goes as soon as its control is merged.
 
+#include "AdvancedPanel.h"
 #include "MeterSources.h"
 #include "ParameterManager.h"
 #include "PresetManager.h"
@@ -65,13 +66,6 @@ public:
     int frameCount;
     int frame = 0;
     int direction = 1;
-};
-
-class AdvancedPanel : public juce::Component
-{
-public:
-    AdvancedPanel (TemplateEffectAudioProcessor&, std::unique_ptr<juce::Label>*) {}
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff171717)); }
 };
 
 class JoystickControl : public juce::Component
