@@ -20,6 +20,11 @@ struct AnimationCase
     int handleY;
 };
 
+void PrintTo (const AnimationCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 const AnimationCase animationCases[] = {
     {"Punch_New3", 140, 120, {0, 127}, -1, -1},   {"Attack", 128, 100, {0, 127}, +1, 0},
     {"Release", 128, 100, {0, 127}, +1, 0},       {"Ratio", 120, 120, {0, 127}, -1, -1},
