@@ -1,0 +1,65 @@
+#include "QEPPresetToggleButton.h"
+
+#include "PresetIcons.h"
+
+QEPPresetToggleButton::QEPPresetToggleButton (std::unique_ptr<juce::Label>* helpLabelHolder)
+    : juce::ToggleButton (juce::String())
+    , helpLabel (helpLabelHolder)
+{
+    onClick = [this] { clickCallback(); };
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+void QEPPresetToggleButton::setType (int newType)
+{
+    type = newType;
+
+    if (type == infoType || type == soloType)
+        image = PresetIcons::load (type);
+}
+
+juce::String QEPPresetToggleButton::getStateText() const
+{
+    const auto on = getToggleState();
+
+    if (type == soloType)
+        return on ? "solo on" : "solo off";
+
+    if (type == infoType)
+        return on ? "tooltips on" : "tooltips off";
+
+    return {};
+}
+
+void QEPPresetToggleButton::paint (juce::Graphics& g)
+{
+    PresetIcons::drawCell (g, image, getToggleState(), getLocalBounds().toFloat());
+}
+
+void QEPPresetToggleButton::mouseEnter (const juce::MouseEvent& event)
+{
+    juce::ToggleButton::mouseEnter (event);
+    repaint();
+    setHelpText (getStateText());
+}
+
+void QEPPresetToggleButton::mouseExit (const juce::MouseEvent& event)
+{
+    juce::ToggleButton::mouseExit (event);
+    repaint();
+    setHelpText ({});
+}
+
+void QEPPresetToggleButton::clickCallback()
+{
+    setHelpText (getStateText());
+
+    if (onToggle)
+        onToggle();
+}
+
+void QEPPresetToggleButton::setHelpText (const juce::String& text)
+{
+    if (helpLabel != nullptr && *helpLabel != nullptr)
+        (*helpLabel)->setText (text, juce::dontSendNotification);
+}
