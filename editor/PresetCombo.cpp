@@ -1,7 +1,7 @@
 #include "PresetCombo.h"
 
 #include "DisplayText.h"
-#include "EditorFonts.h"
+#include "EmbeddedFonts.h"
 #include "PresetWindow.h"
 
 namespace
@@ -36,7 +36,7 @@ PresetCombo::PresetCombo (PresetManager& manager, PresetWindow& window)
     , presetManager (manager)
 {
     presetManager.addListener (this);
-    font = juce::Font (EditorFonts::makeTextTypeface());
+    font = juce::Font (EmbeddedFonts::createTextTypeface());
 }
 
 PresetCombo::~PresetCombo()

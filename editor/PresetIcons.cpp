@@ -1,39 +1,41 @@
 #include "PresetIcons.h"
 
+#include "OxalImages.h"
+
+#include <iterator>
+
 namespace PresetIcons
 {
 namespace
 {
-constexpr int cellSize = 54;
 constexpr int numCells = 3;
 
-// Stands in for the icon pictures until they are embedded: a ring in each cell's colour.
-juce::Image makePlaceholder()
+struct EmbeddedPicture
 {
-    const juce::Colour cellColours[numCells] = {
-        juce::Colour (0xff888888), juce::Colour (0xfffdfc98), juce::Colour (0xffffffff)};
-    juce::Image picture (juce::Image::ARGB, cellSize, cellSize * numCells, true);
-    juce::Graphics g (picture);
+    const char* data;
+    int size;
+};
 
-    for (int cell = 0; cell < numCells; ++cell)
-    {
-        g.setColour (cellColours[cell]);
-        g.drawEllipse (juce::Rectangle<float> (0.0f, (float) (cell * cellSize), (float) cellSize,
-                                               (float) cellSize)
-                           .reduced (4.0f),
-                       4.0f);
-    }
-
-    return picture;
-}
+// By type: previous, next, save, load, reset, save as default, tooltips, solo.
+const EmbeddedPicture pictures[] = {
+    {OxalImages::icon_prev_png, OxalImages::icon_prev_pngSize},
+    {OxalImages::icon_next_png, OxalImages::icon_next_pngSize},
+    {OxalImages::icon_save_png, OxalImages::icon_save_pngSize},
+    {OxalImages::icon_load_png, OxalImages::icon_load_pngSize},
+    {OxalImages::icon_reset_png, OxalImages::icon_reset_pngSize},
+    {OxalImages::icon_savedefault_png, OxalImages::icon_savedefault_pngSize},
+    {OxalImages::icon_info_png, OxalImages::icon_info_pngSize},
+    {OxalImages::icon_solo_png, OxalImages::icon_solo_pngSize},
+};
 } // namespace
 
 juce::Image load (int type)
 {
-    if (type < 0 || type > 7)
+    if (!juce::isPositiveAndBelow (type, (int) std::size (pictures)))
         return {};
 
-    return makePlaceholder();
+    const auto& picture = pictures[type];
+    return juce::ImageCache::getFromMemory (picture.data, picture.size);
 }
 
 juce::Rectangle<int> cellFor (const juce::Image& picture, bool lit)

@@ -7,8 +7,7 @@ namespace
 constexpr int lastPushButtonType = 5;
 }
 
-QEPPresetButton::QEPPresetButton (std::unique_ptr<juce::Label>* helpLabelHolder,
-                                  const juce::String& text)
+QEPPresetButton::QEPPresetButton (HelpLabelHolder* helpLabelHolder, const juce::String& text)
     : helpLabel (helpLabelHolder)
     , helpText (text)
 {
@@ -30,14 +29,14 @@ void QEPPresetButton::mouseEnter (const juce::MouseEvent&)
 {
     hovered = true;
     repaint();
-    setHelpText (helpText);
+    writeHelpText (helpLabel, helpText);
 }
 
 void QEPPresetButton::mouseExit (const juce::MouseEvent&)
 {
     hovered = false;
     repaint();
-    setHelpText ({});
+    writeHelpText (helpLabel, {});
 }
 
 // Acts on the press, for any mouse button; the release does nothing.
@@ -47,10 +46,4 @@ void QEPPresetButton::mouseDown (const juce::MouseEvent&)
         onClick();
 
     repaint();
-}
-
-void QEPPresetButton::setHelpText (const juce::String& text)
-{
-    if (helpLabel != nullptr && *helpLabel != nullptr)
-        (*helpLabel)->setText (text, juce::dontSendNotification);
 }

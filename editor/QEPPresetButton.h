@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HelpLabel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -11,7 +13,7 @@ class QEPPresetButton : public juce::Component
 {
 public:
     /** The label holder belongs to the editor; it may still be empty when the button is made. */
-    QEPPresetButton (std::unique_ptr<juce::Label>* helpLabel, const juce::String& helpText);
+    QEPPresetButton (HelpLabelHolder* helpLabel, const juce::String& helpText);
 
     /** 0 previous, 1 next, 2 save, 3 load, 4 reset to default, 5 save as default. */
     void setType (int type);
@@ -26,10 +28,8 @@ public:
     std::function<void()> onClick;
 
 private:
-    void setHelpText (const juce::String& text);
-
     juce::Image image;
-    std::unique_ptr<juce::Label>* helpLabel;
+    HelpLabelHolder* helpLabel;
     juce::String helpText;
     bool hovered = false;
 

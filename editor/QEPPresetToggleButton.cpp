@@ -2,7 +2,7 @@
 
 #include "PresetIcons.h"
 
-QEPPresetToggleButton::QEPPresetToggleButton (std::unique_ptr<juce::Label>* helpLabelHolder)
+QEPPresetToggleButton::QEPPresetToggleButton (HelpLabelHolder* helpLabelHolder)
     : juce::ToggleButton (juce::String())
     , helpLabel (helpLabelHolder)
 {
@@ -40,26 +40,20 @@ void QEPPresetToggleButton::mouseEnter (const juce::MouseEvent& event)
 {
     juce::ToggleButton::mouseEnter (event);
     repaint();
-    setHelpText (getStateText());
+    writeHelpText (helpLabel, getStateText());
 }
 
 void QEPPresetToggleButton::mouseExit (const juce::MouseEvent& event)
 {
     juce::ToggleButton::mouseExit (event);
     repaint();
-    setHelpText ({});
+    writeHelpText (helpLabel, {});
 }
 
 void QEPPresetToggleButton::clickCallback()
 {
-    setHelpText (getStateText());
+    writeHelpText (helpLabel, getStateText());
 
     if (onToggle)
         onToggle();
-}
-
-void QEPPresetToggleButton::setHelpText (const juce::String& text)
-{
-    if (helpLabel != nullptr && *helpLabel != nullptr)
-        (*helpLabel)->setText (text, juce::dontSendNotification);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HelpLabel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -14,7 +16,7 @@ public:
     static constexpr int soloType = 7;
 
     /** The label holder belongs to the editor; it may still be empty when the toggle is made. */
-    explicit QEPPresetToggleButton (std::unique_ptr<juce::Label>* helpLabel);
+    explicit QEPPresetToggleButton (HelpLabelHolder* helpLabel);
 
     /** 6 tooltips (info), 7 solo. */
     void setType (int type);
@@ -32,10 +34,9 @@ public:
 
 private:
     void clickCallback();
-    void setHelpText (const juce::String& text);
 
     juce::Image image;
-    std::unique_ptr<juce::Label>* helpLabel;
+    HelpLabelHolder* helpLabel;
     int type = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QEPPresetToggleButton)
