@@ -1,5 +1,5 @@
 #include "PresetCombo.h"
-#include "EditorTestSupport.h"
+#include "PresetWidgetTestSupport.h"
 
 #include <thread>
 

@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "PresetWidgetTestSupport.h"
 
 #include <thread>
 
