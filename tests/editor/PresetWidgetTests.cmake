@@ -1,36 +1,14 @@
-# The tests pump the message loop to run jobs that the preset model posts, which the
-# framework only allows with modal loops on.
-oxal_add_juce_executable(oxal_editor_tests
-    OWN_SOURCES
-        ${PROJECT_SOURCE_DIR}/core/PresetRecord.cpp
-        ${PROJECT_SOURCE_DIR}/core/PresetManager.cpp
-        ${PROJECT_SOURCE_DIR}/editor/DisplayText.cpp
-        ${PROJECT_SOURCE_DIR}/editor/EmbeddedFonts.cpp
-        ${PROJECT_SOURCE_DIR}/editor/PresetCombo.cpp
-        ${PROJECT_SOURCE_DIR}/editor/PresetIcons.cpp
-        ${PROJECT_SOURCE_DIR}/editor/PresetWindow.cpp
-        ${PROJECT_SOURCE_DIR}/editor/QEPPresetButton.cpp
-        ${PROJECT_SOURCE_DIR}/editor/QEPPresetToggleButton.cpp
-        ${PROJECT_SOURCE_DIR}/tests/presets/PresetTestSupport.cpp
-        ${CMAKE_CURRENT_SOURCE_DIR}/EditorTestMain.cpp
-        ${CMAKE_CURRENT_SOURCE_DIR}/EditorTestSupport.cpp
-        ${CMAKE_CURRENT_SOURCE_DIR}/PresetButtonsTest.cpp
-        ${CMAKE_CURRENT_SOURCE_DIR}/PresetWindowTest.cpp
-        ${CMAKE_CURRENT_SOURCE_DIR}/PresetComboTest.cpp
-    DEFINITIONS
-        JUCE_MODAL_LOOPS_PERMITTED=1
-    MODULES
-        juce::juce_audio_processors
-        PkgConfig::OXAL_SYSTEM_LIBS
-    LIBRARIES
-        OxalFonts
-        OxalImages
-        GTest::gtest)
-
-target_include_directories(oxal_editor_tests PRIVATE
-    ${PROJECT_SOURCE_DIR}/core
-    ${OXAL_EDITOR_INCLUDE}
-    ${PROJECT_SOURCE_DIR}/tests/presets
-    ${PROJECT_SOURCE_DIR}/tests/common)
-
-gtest_discover_tests(oxal_editor_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+# The preset bar's buttons, the preset browser and the preset combo, on real preset
+# folders in temporary locations. The tests pump the message loop to run posted jobs.
+add_executable(oxal_preset_widget_tests
+    ${PROJECT_SOURCE_DIR}/tests/presets/PresetTestSupport.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/PresetWidgetTestMain.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/PresetWidgetTestSupport.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/PresetButtonsTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/PresetWindowTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/PresetComboTest.cpp)
+target_compile_options(oxal_preset_widget_tests PRIVATE ${OXAL_WARNING_FLAGS})
+target_include_directories(oxal_preset_widget_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/presets)
+target_link_libraries(oxal_preset_widget_tests PRIVATE
+    oxal_editor oxal_juce_shared oxal_test_support GTest::gtest)
+gtest_discover_tests(oxal_preset_widget_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
