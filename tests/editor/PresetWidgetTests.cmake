@@ -6,7 +6,8 @@ add_executable(oxal_preset_widget_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/PresetWidgetTestSupport.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/PresetButtonsTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/PresetWindowTest.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/PresetComboTest.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/PresetComboTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/PresetBarInEditorTest.cpp)
 target_compile_options(oxal_preset_widget_tests PRIVATE ${OXAL_WARNING_FLAGS})
 target_include_directories(oxal_preset_widget_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/presets)
 target_link_libraries(oxal_preset_widget_tests PRIVATE
