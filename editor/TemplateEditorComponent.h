@@ -9,7 +9,10 @@
 #include "OpenBypass.h"
 #include "OversampleDropdown.h"
 #include "PanelSlider.h"
-#include "PendingControls.h"
+#include "PresetCombo.h"
+#include "PresetWindow.h"
+#include "QEPPresetButton.h"
+#include "QEPPresetToggleButton.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
