@@ -1,7 +1,7 @@
 // Opens the built plug-in's editor the way a host does, with audio playing through it,
-// and writes what the display shows at the default scale and at the largest one.
-// With --measure it also reports the CPU time the message thread and the OpenGL render
-// thread use while the editor is open.
+// and writes what the display shows at the default scale and at the largest one, then
+// with the knob hovered, the tweak panel open and the plug-in bypassed. With --measure it
+// also reports the CPU time each thread uses while the editor is open.
 
 #include "EditorHost.h"
 #include "HostedPlugin.h"
@@ -59,7 +59,24 @@ bool shoot (EditorHost::Window& window, const juce::File& file)
     return written;
 }
 
-void measure (double seconds)
+/** The screen point of a point on the 520 x 644 design canvas of the editor. */
+juce::Point<int> onCanvas (EditorHost::Window& window, float x, float y)
+{
+    const float scale = static_cast<float> (window.getHeight()) / 644.0f;
+    return window.localPointToGlobal ((juce::Point<float> (x, y) * scale).roundToInt());
+}
+
+void click (juce::Point<int> screenPoint)
+{
+    EditorHost::movePointer (screenPoint);
+    EditorHost::pumpMessages (100);
+    EditorHost::setLeftButton (true);
+    EditorHost::pumpMessages (50);
+    EditorHost::setLeftButton (false);
+    EditorHost::pumpMessages (100);
+}
+
+void measure (double seconds, const char* what)
 {
     const auto before = EditorHost::threadCpuSeconds();
     const auto start = juce::Time::getMillisecondCounterHiRes();
@@ -67,8 +84,7 @@ void measure (double seconds)
     const auto elapsed = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
     const auto after = EditorHost::threadCpuSeconds();
 
-    std::cout << "CPU over " << juce::String (elapsed, 1)
-              << " s with the editor open:" << std::endl;
+    std::cout << "CPU over " << juce::String (elapsed, 1) << " s, " << what << ":" << std::endl;
     for (const auto& name : after.getAllKeys())
     {
         const double used = after[name].getDoubleValue() - before[name].getDoubleValue();
@@ -104,14 +120,30 @@ int run (const Options& options)
             return 1;
         }
 
-        options.outputFolder.createDirectory();
-        ok = shoot (window, options.outputFolder.getChildFile ("oxal-editor-0.93.png")) && ok;
-
+        const auto folder = options.outputFolder;
+        folder.createDirectory();
+        ok = shoot (window, folder.getChildFile ("oxal-editor-0.93.png")) && ok;
         if (options.measureSeconds > 0.0)
-            measure (options.measureSeconds);
+            measure (options.measureSeconds, "editor open at 483 x 598");
 
         window.resizeFromHost (780, 966);
-        ok = shoot (window, options.outputFolder.getChildFile ("oxal-editor-1.5.png")) && ok;
+        ok = shoot (window, folder.getChildFile ("oxal-editor-1.5.png")) && ok;
+        if (options.measureSeconds > 0.0)
+            measure (options.measureSeconds, "editor open at 780 x 966");
+
+        // The knob sits at amount 80 %, mix 50 %: hovering it shows the read-outs.
+        EditorHost::movePointer (
+            onCanvas (window, 75.0f + 10.75f + 350.0f * 0.8f, 149.0f + 185.75f));
+        ok = shoot (window, folder.getChildFile ("oxal-editor-1.5-knob-hovered.png")) && ok;
+
+        click (onCanvas (window, 260.0f, 617.0f));
+        ok = shoot (window, folder.getChildFile ("oxal-editor-1.5-tweak-panel.png")) && ok;
+        if (options.measureSeconds > 0.0)
+            measure (options.measureSeconds, "tweak panel open at 780 x 966");
+
+        click (onCanvas (window, 82.0f, 30.0f));
+        ok = shoot (window, folder.getChildFile ("oxal-editor-1.5-bypassed.png")) && ok;
+        click (onCanvas (window, 260.0f, 200.0f));
     }
 
     player.stopThread (4000);
