@@ -22,6 +22,17 @@ juce::String oneDecimal (double value)
 {
     return juce::String (value, 1);
 }
+
+// The refresh runs 30 times a second: its fixed texts are made once, not on every tick.
+const juce::String outputCaption ("output");
+const juce::String autogainCaption ("autogain");
+const juce::String resizeHint ("resize plugin window");
+
+const juce::String& calibrateHint()
+{
+    static const juce::String text = getTooltipText ("calibrate");
+    return text;
+}
 } // namespace
 
 TemplateEditorComponent::TemplateEditorComponent (TemplateEffectAudioProcessor& processor,
@@ -59,6 +70,7 @@ TemplateEditorComponent::TemplateEditorComponent (TemplateEffectAudioProcessor& 
     , autogainAttachment (*processor.parameterManager.valueTreeState, processor.autogainSpec.id,
                           autogainSlider)
     , soloAttachment (*processor.parameterManager.valueTreeState, processor.soloSpec.id, soloButton)
+    , helpProperty (processor.helpPropertyId)
 {
     const auto font = EmbeddedFonts::makeTextFont (14.0f);
 
@@ -132,8 +144,8 @@ TemplateEditorComponent::TemplateEditorComponent (TemplateEffectAudioProcessor& 
 
     addAndMakeVisible (*autogainValueLabel);
     addAndMakeVisible (*outputValueLabel);
-    setText (*autogainValueLabel, "autogain");
-    setText (*outputValueLabel, "output");
+    setText (*autogainValueLabel, autogainCaption);
+    setText (*outputValueLabel, outputCaption);
     for (auto* label : {autogainValueLabel.get(), outputValueLabel.get()})
     {
         label->setFont (font.withHeight (14.0f));
@@ -177,7 +189,7 @@ TemplateEditorComponent::TemplateEditorComponent (TemplateEffectAudioProcessor& 
 
     infoButton.setType (6);
     infoButton.onToggle = [this] { onInfoClicked(); };
-    const int helpOn = stateTree().getProperty (juce::Identifier (processor.helpPropertyId), false);
+    const int helpOn = stateTree().getProperty (helpProperty, false);
     infoButton.setToggleState (helpOn != 0, juce::sendNotificationSync);
     addAndMakeVisible (infoButton);
 
@@ -307,8 +319,7 @@ void TemplateEditorComponent::onCalibrateClicked()
 
 void TemplateEditorComponent::onInfoClicked()
 {
-    stateTree().setProperty (juce::Identifier (audioProcessor.helpPropertyId),
-                             infoButton.getToggleState(), nullptr);
+    stateTree().setProperty (helpProperty, infoButton.getToggleState(), nullptr);
 }
 
 void TemplateEditorComponent::onPrevClicked()
@@ -352,8 +363,7 @@ void TemplateEditorComponent::refresh()
         xyPad.repaint();
     }
 
-    const bool helpOn =
-        stateTree().getProperty (juce::Identifier (audioProcessor.helpPropertyId), false);
+    const bool helpOn = stateTree().getProperty (helpProperty, false);
     const int tooltipsOff = helpOn ? 0 : 1;
     if (tooltipsOff != lastTooltipsOff)
     {
@@ -393,7 +403,7 @@ void TemplateEditorComponent::refresh()
 
     if (outputValueLabel != nullptr)
     {
-        juce::String text = "output";
+        auto text = outputCaption;
         if (outputSlider.isMouseOverOrDragging())
         {
             const float output = rawValue (audioProcessor.outputSpec.id);
@@ -409,7 +419,7 @@ void TemplateEditorComponent::refresh()
 
     if (autogainValueLabel != nullptr)
     {
-        juce::String text = "autogain";
+        auto text = autogainCaption;
         if (autogainSlider.isMouseOverOrDragging() || xyPad.highlighted)
             text =
                 juce::String (juce::roundToInt (rawValue (audioProcessor.autogainSpec.id))) + "%";
@@ -444,10 +454,10 @@ void TemplateEditorComponent::refresh()
     }
 
     const bool overGrip = resizeCorner != nullptr && resizeCorner->isMouseOver (false);
-    setText (*bottomHelpLabel, overGrip ? juce::String ("resize plugin window") : juce::String());
+    setText (*bottomHelpLabel, overGrip ? resizeHint : juce::String());
 
     setText (*calibrateHelpLabel,
-             calibrateButton.isMouseOver (false) ? getTooltipText ("calibrate") : juce::String());
+             calibrateButton.isMouseOver (false) ? calibrateHint() : juce::String());
 }
 
 void TemplateEditorComponent::onJoystickMoved (int x, int, bool active)

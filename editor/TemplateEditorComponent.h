@@ -81,6 +81,9 @@ public:
     juce::AudioProcessorValueTreeState::ButtonAttachment soloAttachment;
 
 private:
+    // The state property that holds whether tooltips are on ("helpID").
+    const juce::Identifier helpProperty;
+
     juce::ValueTree& stateTree();
     float rawValue (const juce::String& id) const;
 
