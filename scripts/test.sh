@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the CTest suite of the main
-# build, then the state fuzzer (clang, libFuzzer) with a fixed seed and run count.
+# build, then the fuzz targets (clang, sanitizers) over a fixed input set.
 # The editor's tests open windows: without a DISPLAY they get a private Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
