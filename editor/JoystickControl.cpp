@@ -62,8 +62,6 @@ void JoystickControl::JoystickBackground::paint (juce::Graphics& g)
         g.fillRect (area);
     };
 
-    // The vertical arms run past both edges so their fade is cut by the clip, not drawn
-    // as an end.
     fillArm ({hw - 1, -20, 1, hh + 20}, clear, {hw, 10}, opaque, {hw, hh});
     fillArm ({hw - 1, hh, 1, hh + 20}, opaque, {hw, hh}, clear, {hw, h});
     fillArm ({0, hh, hw, 1}, clear, {10, hh}, opaque, {hw, hh});

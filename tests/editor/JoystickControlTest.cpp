@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace
@@ -476,5 +477,27 @@ TEST_F (PadFixture, PostedCallDoesNothingOnceThePadIsGone)
 
     runPostedCalls();
     EXPECT_EQ (repaints, 0);
+}
+TEST_F (PadFixture, PadsComeAndGoWhileAutomationRuns)
+{
+    std::atomic<bool> running{true};
+    std::thread automation (
+        [this, &running]
+        {
+            for (int i = 0; running; ++i)
+                set (i % 2 == 0 ? "minMaxId" : "dryWetId", static_cast<float> (i % 101));
+        });
+
+    for (int round = 0; round < 30; ++round)
+    {
+        pad = makePad ("minMaxId", "dryWetId");
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        pad.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    running = false;
+    automation.join();
+    runPostedCalls();
 }
 } // namespace
