@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config git
+    build-essential cmake pkg-config git python3
     juce-modules-source juce-tools
     librlottie-dev
     libgtest-dev libgmock-dev libbenchmark-dev

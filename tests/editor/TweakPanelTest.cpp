@@ -379,3 +379,76 @@ TEST_F (TweakPanel, PaintsItsTitleRowAndEveryControl)
         EXPECT_GT (yellow, 20);
     }
 }
+
+namespace
+{
+/** The panel in a window of its own, fed mouse events through its peer as the window
+    system would. Needs a display (the test command provides one). */
+struct TweakPanelOnScreen : TweakPanel
+{
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "no display";
+
+        panel.setTopLeftPosition (60, 60);
+        panel.addToDesktop (0);
+        panel.setVisible (true);
+    }
+
+    void TearDown() override
+    {
+        if (panel.isOnDesktop())
+            panel.removeFromDesktop();
+    }
+
+    /** Moves the pointer to a point of the panel, pressed or not. The pointer itself moves
+        as well: the framework's hover checks read its live position. */
+    void mouseTo (juce::Point<int> inPanel, bool pressed = false)
+    {
+        juce::Desktop::setMousePosition (panel.localPointToGlobal (inPanel));
+        panel.getPeer()->handleMouseEvent (
+            juce::MouseInputSource::InputSourceType::mouse, inPanel.toFloat(),
+            pressed ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
+                    : juce::ModifierKeys(),
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::Time::currentTimeMillis());
+    }
+};
+} // namespace
+
+TEST_F (TweakPanelOnScreen, TitleFollowsTheValueWhileHoveredAndDragged)
+{
+    GestureCounter gestures;
+    processor.addListener (&gestures);
+
+    const auto attackCentre = panel.attackSlider.getBounds().getCentre();
+    mouseTo ({5, 60});
+    mouseTo (attackCentre);
+    EXPECT_EQ (title(), "attack: 23ms");
+    EXPECT_EQ (help(), "sets how fast the compressor engages");
+
+    // Automation while hovered rewrites the title; the picture follows.
+    setNormalised ("attackId", 0.5f);
+    EXPECT_EQ (title(), "attack: 50ms");
+    EXPECT_EQ (panel.attackSlider.getValueLayer().getFrame(), 63);
+
+    // A real drag: 100 pixels up from the middle reaches the top of the range.
+    mouseTo (attackCentre, true);
+    for (int dy = 10; dy <= 100; dy += 10)
+        mouseTo (attackCentre - juce::Point<int> (0, dy), true);
+    EXPECT_EQ (title(), "attack: 150ms");
+    mouseTo (attackCentre - juce::Point<int> (0, 100));
+    EXPECT_FLOAT_EQ (param ("attackId").getValue(), 1.0f);
+    EXPECT_EQ (gestures.begun, 1);
+    EXPECT_EQ (gestures.ended, 1);
+
+    // Onto the panel's background: the title returns, the help text goes.
+    mouseTo ({5, 60});
+    EXPECT_EQ (title(), "tweak panel");
+    EXPECT_EQ (help(), "");
+    setNormalised ("attackId", 0.0f);
+    EXPECT_EQ (title(), "tweak panel");
+
+    processor.removeListener (&gestures);
+}

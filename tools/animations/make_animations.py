@@ -5,8 +5,9 @@ Each control has a value animation (yellow lines and a white handle that travel 
 end of the control's range at frame 0 to the other at frame 127) and a static background
 animation of the same canvas (the area the value lines sweep, in dark olive).
 
-Usage: /usr/bin/python3 tools/animations/make_animations.py [output folder]
-The default output folder is assets/animations beside this repository's tools folder.
+Usage: /usr/bin/python3 tools/animations/make_animations.py [--check] [output folder]
+The default output folder is assets/animations of this repository. With --check nothing is
+written: the script fails when the folder's files differ from what it would write.
 The output depends only on this script: running it twice gives the same bytes.
 """
 
@@ -578,19 +579,47 @@ CONTROLS = [
 ]
 
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets",
-                                                              "animations")
-    os.makedirs(out, exist_ok=True)
+def render_all():
+    """Every animation's file name and text."""
+    texts = {}
     for make in CONTROLS:
         for doc in make():
-            path = os.path.join(out, doc["nm"] + ".json")
-            with open(path, "w", encoding="utf-8", newline="\n") as file:
-                json.dump(doc, file, separators=(",", ":"), sort_keys=False)
-                file.write("\n")
-            print(path)
+            texts[doc["nm"] + ".json"] = json.dumps(doc, separators=(",", ":")) + "\n"
+    return texts
+
+
+def main():
+    arguments = [a for a in sys.argv[1:] if a != "--check"]
+    check = "--check" in sys.argv[1:]
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = arguments[0] if arguments else os.path.join(here, "..", "..", "assets", "animations")
+
+    if check:
+        # Fails when the kept files are not what this script writes (edited by hand, or the
+        # script changed without running it).
+        stale = []
+        for name, text in render_all().items():
+            path = os.path.join(out, name)
+            try:
+                with open(path, encoding="utf-8", newline="") as file:
+                    if file.read() != text:
+                        stale.append(name)
+            except FileNotFoundError:
+                stale.append(name)
+        if stale:
+            print("not as generated: " + ", ".join(stale))
+            return 1
+        print("all animations are as generated")
+        return 0
+
+    os.makedirs(out, exist_ok=True)
+    for name, text in render_all().items():
+        path = os.path.join(out, name)
+        with open(path, "w", encoding="utf-8", newline="\n") as file:
+            file.write(text)
+        print(path)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
