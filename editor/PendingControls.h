@@ -4,7 +4,6 @@
 // constructor and the members the editor content uses, and nothing more. A stand-in
 // goes as soon as its control is merged.
 
-#include "MeterSources.h"
 #include "ParameterManager.h"
 #include "PresetManager.h"
 
@@ -20,57 +19,6 @@ class AdvancedPanel : public juce::Component
 public:
     AdvancedPanel (TemplateEffectAudioProcessor&, std::unique_ptr<juce::Label>*) {}
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff171717)); }
-};
-
-class JoystickControl : public juce::Component
-{
-public:
-    class JoystickBackground : public juce::Component
-    {
-    public:
-        void paint (juce::Graphics& g) override
-        {
-            g.setColour (juce::Colour (0xff424242));
-            g.drawRect (getLocalBounds());
-        }
-    };
-
-    JoystickControl (const juce::String&, const juce::String&, std::unique_ptr<juce::Label>*,
-                     const juce::String&, ParameterManager*)
-    {
-    }
-
-    void mouseDown (const juce::MouseEvent& e) override
-    {
-        if (auto* parent = getParentComponent())
-            parent->mouseDown (e.getEventRelativeTo (parent));
-    }
-
-    std::function<void (int, int, bool)> onValueChange;
-    bool lockY = false;
-    bool highlighted = false;
-};
-
-struct GainMeteringComponentContinuous
-{
-    using DataSource = GainMeterSource;
-};
-
-struct GradientMeteringComponentContinuous
-{
-    using DataSource = LevelMeterSource;
-};
-
-class GainReductionGraphComponent : public juce::Component
-{
-public:
-    explicit GainReductionGraphComponent (GainMeteringComponentContinuous::DataSource*) {}
-};
-
-class GradientGraphComponent : public juce::Component
-{
-public:
-    explicit GradientGraphComponent (GradientMeteringComponentContinuous::DataSource*) {}
 };
 
 class PresetWindow : public juce::Component

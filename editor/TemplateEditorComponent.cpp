@@ -2,6 +2,7 @@
 
 #include "EditorIds.h"
 #include "EmbeddedFonts.h"
+#include "MaxPeakMeter.h"
 #include "OxalImages.h"
 #include "TemplateEffectAudioProcessor.h"
 #include "TooltipTexts.h"
@@ -388,7 +389,7 @@ void TemplateEditorComponent::refresh()
     gradientGraph.repaint();
     grGraph.repaint();
 
-    auto& peaks = static_cast<const MaxPeakSource&> (audioProcessor.effect);
+    const MaxPeakMeter::DataSource& peaks = audioProcessor.effect;
 
     if (outputValueLabel != nullptr)
     {

@@ -2,6 +2,9 @@
 
 #include "BypassScreen.h"
 #include "CalibrateButton.h"
+#include "GainReductionGraphComponent.h"
+#include "GradientGraphComponent.h"
+#include "JoystickControl.h"
 #include "OpenBypass.h"
 #include "OversampleDropdown.h"
 #include "PanelSlider.h"
