@@ -16,7 +16,3 @@ set(OXAL_JUCE_DEFINITIONS
     JUCE_REPORT_APP_USAGE=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
-# Marks files as ours: warnings on, warnings are errors.
-function(oxal_own_sources)
-    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${OXAL_WARNING_FLAGS}")
-endfunction()

@@ -1,27 +1,42 @@
-# The framework modules the plug-in is built on. An INTERFACE target so that every
-# executable compiling them (plug-in, tests, tools) gets the same settings.
-add_library(oxal_juce_modules INTERFACE)
-target_link_libraries(oxal_juce_modules INTERFACE
+# How the framework is compiled and reached.
+#
+# The framework's modules are CMake interface libraries that add their sources to every
+# target that links them, so only two kinds of targets link them directly: the plug-in
+# (its own module set, no hosting) and oxal_juce_shared (the framework compiled once for
+# every test and tool). Our own libraries see only the framework's headers and settings
+# through oxal_juce_headers, so each executable carries exactly one compiled framework.
+
+set(OXAL_JUCE_MODULES
     juce::juce_audio_utils
     juce::juce_audio_processors
     juce::juce_dsp
-    juce::juce_opengl
-    PkgConfig::OXAL_SYSTEM_LIBS)
+    juce::juce_opengl)
 
-# A console executable that compiles the framework modules itself, with our settings.
-# Extra framework definitions (for example plug-in hosting) go in DEFINITIONS; MODULES
-# names a smaller set of framework modules than the plug-in's.
-function(oxal_add_juce_executable target)
-    cmake_parse_arguments(ARG "" "" "SOURCES;OWN_SOURCES;DEFINITIONS;LIBRARIES;MODULES" ${ARGN})
-    if(NOT ARG_MODULES)
-        set(ARG_MODULES oxal_juce_modules)
-    endif()
-    juce_add_console_app(${target} PRODUCT_NAME ${target})
-    target_sources(${target} PRIVATE ${ARG_SOURCES} ${ARG_OWN_SOURCES})
-    oxal_own_sources(${ARG_OWN_SOURCES})
-    target_compile_definitions(${target} PRIVATE ${OXAL_JUCE_DEFINITIONS} ${ARG_DEFINITIONS})
-    target_link_libraries(${target} PRIVATE
-        ${ARG_MODULES}
-        juce::juce_recommended_config_flags
-        ${ARG_LIBRARIES})
-endfunction()
+# Never built: it only gathers the modules' usage requirements for the generator
+# expressions below.
+add_library(oxal_juce_settings_probe INTERFACE)
+target_link_libraries(oxal_juce_settings_probe INTERFACE ${OXAL_JUCE_MODULES})
+
+add_library(oxal_juce_headers INTERFACE)
+target_include_directories(oxal_juce_headers INTERFACE
+    $<TARGET_PROPERTY:oxal_juce_settings_probe,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(oxal_juce_headers INTERFACE
+    $<TARGET_PROPERTY:oxal_juce_settings_probe,INTERFACE_COMPILE_DEFINITIONS>
+    ${OXAL_JUCE_DEFINITIONS})
+target_compile_features(oxal_juce_headers INTERFACE cxx_std_17)
+target_link_libraries(oxal_juce_headers INTERFACE juce::juce_recommended_config_flags)
+
+# The framework for tests and tools: the plug-in's modules plus the formats and VST3
+# hosting that hosts of the built plug-in need. Modal loops let tests pump messages.
+set(OXAL_JUCE_SHARED_DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_MODAL_LOOPS_PERMITTED=1)
+
+add_library(oxal_juce_shared STATIC)
+target_link_libraries(oxal_juce_shared
+    PRIVATE
+        ${OXAL_JUCE_MODULES}
+        juce::juce_audio_formats
+    PUBLIC
+        oxal_juce_headers
+        PkgConfig::OXAL_SYSTEM_LIBS)
+target_compile_definitions(oxal_juce_shared PUBLIC ${OXAL_JUCE_SHARED_DEFINITIONS})
+

@@ -12,15 +12,6 @@
 #include <functional>
 #include <memory>
 
-class TemplateEffectAudioProcessor;
-
-class AdvancedPanel : public juce::Component
-{
-public:
-    AdvancedPanel (TemplateEffectAudioProcessor&, std::unique_ptr<juce::Label>*) {}
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff171717)); }
-};
-
 class PresetWindow : public juce::Component
 {
 public:

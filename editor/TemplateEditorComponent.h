@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AdvancedPanel.h"
 #include "BypassScreen.h"
 #include "CalibrateButton.h"
 #include "GainReductionGraphComponent.h"

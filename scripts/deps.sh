@@ -11,7 +11,7 @@ packages=(
     libfreetype-dev libfontconfig1-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
     libgl-dev libasound2-dev
-    xvfb xauth x11-utils libgl1-mesa-dri
+    xvfb xauth x11-utils libgl1-mesa-dri libxtst-dev
     fonts-inter fonts-open-sans
     clang libclang-rt-14-dev
 )

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 namespace
 {
 struct HostedEditor : ::testing::Test
@@ -130,6 +133,69 @@ TEST_F (HostedEditor, OpeningAndClosingWhileAudioAndAutomationRunNeverCrashes)
     EditorHost::pumpMessages (100);
     EXPECT_GT (player.blocksPlayed.load(), blocksBefore);
     player.stopThread (4000);
+}
+
+namespace
+{
+/** Counts the change gestures a hosted plug-in reports for each parameter. */
+struct GestureCounter : juce::AudioProcessorListener
+{
+    std::map<int, int> begun, ended;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        ++begun[index];
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        ++ended[index];
+    }
+};
+} // namespace
+
+TEST_F (HostedEditor, ADragOnTheKnobMovesAmountAndMixInOneGestureEach)
+{
+    ASSERT_NE (plugin, nullptr);
+    auto* amount = HostedPlugin::findParameter (*plugin, "minMaxId");
+    auto* mix = HostedPlugin::findParameter (*plugin, "dryWetId");
+    ASSERT_TRUE (amount != nullptr && mix != nullptr);
+    const float amountBefore = amount->getValue();
+    const float mixBefore = mix->getValue();
+
+    EditorHost::Window window (*plugin);
+    EditorHost::pumpMessages (600);
+    GestureCounter gestures;
+    plugin->addListener (&gestures);
+
+    // At the default amount and mix the knob sits in the middle of the 370 x 370 pad,
+    // which starts at (75, 149) on the 520 x 644 canvas.
+    const float scale = static_cast<float> (window.getHeight()) / 644.0f;
+    const auto knob = (juce::Point<float> (75.0f + 185.75f, 149.0f + 185.75f) * scale).roundToInt();
+    const auto start = window.localPointToGlobal (knob);
+
+    EditorHost::movePointer (start);
+    EditorHost::pumpMessages (150);
+    EditorHost::setLeftButton (true);
+    EditorHost::pumpMessages (150);
+    for (int step = 1; step <= 10; ++step)
+    {
+        EditorHost::movePointer (start + juce::Point<int> (6 * step, -5 * step));
+        EditorHost::pumpMessages (30);
+    }
+    EditorHost::setLeftButton (false);
+    EditorHost::pumpMessages (300);
+    plugin->removeListener (&gestures);
+
+    EXPECT_GT (amount->getValue(), amountBefore + 0.1f);
+    EXPECT_GT (mix->getValue(), mixBefore + 0.1f);
+    for (auto* parameter : {amount, mix})
+    {
+        const int index = parameter->getParameterIndex();
+        EXPECT_EQ (gestures.begun[index], 1) << parameter->getName (64);
+        EXPECT_EQ (gestures.ended[index], 1) << parameter->getName (64);
+    }
 }
 
 int main (int argc, char** argv)

@@ -1,5 +1,6 @@
 #include "EditorHost.h"
 
+#include <X11/extensions/XTest.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -142,6 +143,32 @@ juce::Image capture (juce::Component& topLevelWindow)
 
     XCloseDisplay (display);
     return result;
+}
+
+namespace
+{
+template <typename Action>
+void withDisplay (Action&& action)
+{
+    if (auto* display = XOpenDisplay (nullptr))
+    {
+        action (display);
+        XSync (display, False);
+        XCloseDisplay (display);
+    }
+}
+} // namespace
+
+void movePointer (juce::Point<int> screenPosition)
+{
+    withDisplay ([screenPosition] (Display* display)
+                 { XTestFakeMotionEvent (display, -1, screenPosition.x, screenPosition.y, 0); });
+}
+
+void setLeftButton (bool pressed)
+{
+    withDisplay ([pressed] (Display* display)
+                 { XTestFakeButtonEvent (display, 1, pressed ? True : False, 0); });
 }
 
 juce::StringPairArray threadCpuSeconds()

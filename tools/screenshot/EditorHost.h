@@ -56,6 +56,12 @@ void pumpMessages (int milliseconds);
     OpenGL window, included); an invalid image when they cannot be read. */
 juce::Image capture (juce::Component& topLevelWindow);
 
+/** Moves the display's pointer to a screen position, as a person's mouse would. */
+void movePointer (juce::Point<int> screenPosition);
+
+/** Presses or releases the pointer's left button. */
+void setLeftButton (bool pressed);
+
 /** CPU time used so far by each thread of this process, by thread name, in seconds. */
 juce::StringPairArray threadCpuSeconds();
 } // namespace EditorHost
