@@ -211,7 +211,7 @@ def draw_header(ctx):
 
     # A quiet descriptor opposite the logo.
     set_font(ctx, "regular", 7.5)
-    set_colour(ctx, 0x5C5C5E)
+    set_colour(ctx, 0x6E6E70)
     baseline = baseline_for_centre(ctx, 30.0, "x")
     draw_text(ctx, "parallel compressor", 470, baseline, align="right", tracking=1.1)
 
