@@ -1,6 +1,7 @@
 #include "TemplateEffectAudioProcessor.h"
 
 #include "AppDataLocation.h"
+#include "TemplateEffectAudioProcessorEditor.h"
 
 namespace
 {
@@ -160,7 +161,7 @@ juce::AudioProcessorParameter* TemplateEffectAudioProcessor::getBypassParameter(
 
 juce::AudioProcessorEditor* TemplateEffectAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TemplateEffectAudioProcessorEditor (*this);
 }
 
 bool TemplateEffectAudioProcessor::hasEditor() const
