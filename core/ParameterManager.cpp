@@ -22,6 +22,10 @@ void ParameterManager::createLayout (juce::Array<ParamSpec> specList,
 
     for (const auto& spec : specList)
         valueTreeState->addParameterListener (spec.id, this);
+
+    // Room for every id in both queues, so the dispatch's swap never allocates.
+    pendingIds.ensureStorageAllocated (static_cast<int> (specs.size()));
+    dispatchingIds.ensureStorageAllocated (static_cast<int> (specs.size()));
 }
 
 void ParameterManager::addParameter (ParamSpec spec)
@@ -155,12 +159,10 @@ void ParameterManager::dispatchPendingChanges()
     if (isDispatching.exchange (1) != 0)
         return;
 
-    // By index over the size at the start: the array must not be walked by reference
-    // while anything could append to it.
-    const int numPending = pendingIds.size();
-    for (int i = 0; i < numPending; ++i)
+    pendingIds.swapWith (dispatchingIds);
+
+    for (const auto& id : dispatchingIds)
     {
-        const auto& id = pendingIds.getReference (i);
         const auto found = specs.find (id);
         if (found == specs.end() || !found->second.onChange)
             continue;
@@ -173,7 +175,7 @@ void ParameterManager::dispatchPendingChanges()
         found->second.onChange (value);
     }
 
-    pendingIds.clearQuick();
+    dispatchingIds.clearQuick();
     isDispatching.exchange (0);
 }
 

@@ -39,5 +39,9 @@ public:
 private:
     void queue (const juce::String& id);
 
+    // The ids of the running dispatch, swapped out of `pendingIds` so that an id a
+    // callback queues meanwhile lands in the fresh queue and waits for the next block.
+    juce::StringArray dispatchingIds;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterManager)
 };

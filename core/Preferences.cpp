@@ -1,5 +1,6 @@
 #include "Preferences.h"
 
+#include "NumberChecks.h"
 #include "TextChecks.h"
 
 namespace
@@ -167,7 +168,10 @@ juce::ValueTree readTree (const juce::File& file)
     if (!TreeStreamCheck (bytes).holdsTree())
         return {};
 
-    return juce::ValueTree::readFromData (bytes.getData(), bytes.getSize());
+    // A number that is not finite is dropped, so it reads as missing.
+    auto tree = juce::ValueTree::readFromData (bytes.getData(), bytes.getSize());
+    removeNonFiniteNumbers (tree);
+    return tree;
 }
 } // namespace
 

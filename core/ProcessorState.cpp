@@ -1,9 +1,8 @@
 #include "TemplateEffectAudioProcessor.h"
 
 #include "AppDataLocation.h"
+#include "NumberChecks.h"
 #include "TextChecks.h"
-
-#include <cmath>
 
 namespace
 {
@@ -66,7 +65,7 @@ juce::ValueTree withCurrentValuesFilledIn (juce::ValueTree tree, const Parameter
         auto child = tree.getChildWithProperty (idKey, entry.first);
         const bool usable = child.isValid() && child.hasType (paramType) &&
                             child.hasProperty (valueKey) &&
-                            std::isfinite (static_cast<float> (child.getProperty (valueKey)));
+                            readsAsFiniteFloat (child.getProperty (valueKey));
         if (usable)
             continue;
 
@@ -80,6 +79,18 @@ juce::ValueTree withCurrentValuesFilledIn (juce::ValueTree tree, const Parameter
     }
 
     return tree;
+}
+
+// A state from outside, made safe to read: a number that is not finite counts as
+// missing, and a parameter without a usable value keeps its current one. The scale is
+// kept as a float, so it must fit one.
+juce::ValueTree checkedState (juce::ValueTree tree, const ParameterManager& manager)
+{
+    removeNonFiniteNumbers (tree);
+    if (tree.hasProperty (scaleFactorId) && !readsAsFiniteFloat (tree[scaleFactorId]))
+        tree.removeProperty (scaleFactorId, nullptr);
+
+    return withCurrentValuesFilledIn (tree, manager);
 }
 } // namespace
 
@@ -100,7 +111,8 @@ void TemplateEffectAudioProcessor::getStateInformation (juce::MemoryBlock& destD
 
     // The framework copies parameter values into the tree on a timer of the message
     // thread: serialise a copy taken under its lock, with the latest values flushed in.
-    const auto snapshot = parameterManager.valueTreeState->copyState();
+    auto snapshot = parameterManager.valueTreeState->copyState();
+    removeNonFiniteNumbers (snapshot);
     if (auto xml = snapshot.createXml())
         copyXmlToBinary (*xml, destData);
 
@@ -114,7 +126,7 @@ void TemplateEffectAudioProcessor::setStateInformation (const void* data, int si
     if (!isOurState (xml.get(), stateType))
         return;
 
-    auto newState = withCurrentValuesFilledIn (juce::ValueTree::fromXml (*xml), parameterManager);
+    auto newState = checkedState (juce::ValueTree::fromXml (*xml), parameterManager);
 
     // The framework holds its state lock while it swaps the tree, and the preset model
     // answers a swap with a folder rescan and its listeners. So the current preset joins
@@ -135,15 +147,17 @@ void TemplateEffectAudioProcessor::setStateInformation (const void* data, int si
 void TemplateEffectAudioProcessor::applyPresetData (const void* data, int sizeInBytes)
 {
     auto& state = parameterManager.valueTreeState->state;
-    const auto scale =
-        static_cast<float> (static_cast<double> (state.getProperty (scaleFactorId, 0.0)));
+    const auto storedScale = state.getProperty (scaleFactorId, 0.0);
+    const auto scale = readsAsFiniteFloat (storedScale)
+                           ? static_cast<float> (static_cast<double> (storedScale))
+                           : 0.0f;
     const bool helpOn = state.getProperty (juce::Identifier (helpPropertyId), false);
     const float oversampling = parameterManager.getParameterValue (oversampleSpec.id);
 
     const auto xml = readStateXml (data, sizeInBytes);
     if (isOurState (xml.get(), stateType))
         parameterManager.valueTreeState->replaceState (
-            withCurrentValuesFilledIn (juce::ValueTree::fromXml (*xml), parameterManager));
+            checkedState (juce::ValueTree::fromXml (*xml), parameterManager));
 
     // A preset never changes the editor's scale, the tooltips or the oversampling.
     parameterManager.setParameterValue (oversampleSpec.id, oversampling);
@@ -164,8 +178,8 @@ void TemplateEffectAudioProcessor::loadDefaultState()
         return;
 
     auto& state = parameterManager.valueTreeState->state;
-    state.copyPropertiesAndChildrenFrom (
-        withCurrentValuesFilledIn (savedDefault.createCopy(), parameterManager), nullptr);
+    state.copyPropertiesAndChildrenFrom (checkedState (savedDefault.createCopy(), parameterManager),
+                                         nullptr);
     state.setProperty (scaleFactorId, static_cast<double> (defaultEditorScale), nullptr);
 }
 

@@ -1,30 +1,13 @@
 #include "TemplateEffectAudioProcessor.h"
 
 #include "AppDataLocation.h"
+#include "TemplateEffectAudioProcessorEditor.h"
 
 namespace
 {
 juce::File settingsFileLocation()
 {
     return getSharedAppDataFolder().getChildFile ("MOLT Audio/settings/OXAL-2/settings.pref");
-}
-
-// One engine stage over a block of samples, widened to double and narrowed back. The
-// right channel takes part only when there are exactly two.
-template <typename Stage>
-void runStage (float* left, float* right, size_t numSamples, int numChannels, Stage&& stage)
-{
-    const bool stereo = numChannels == 2 && right != nullptr;
-
-    for (size_t i = 0; i < numSamples; ++i)
-    {
-        double l = left[i];
-        double r = stereo ? static_cast<double> (right[i]) : 0.0;
-        stage (l, r, numChannels);
-        left[i] = static_cast<float> (l);
-        if (stereo)
-            right[i] = static_cast<float> (r);
-    }
 }
 } // namespace
 
@@ -125,22 +108,23 @@ void TemplateEffectAudioProcessor::processChunk (juce::AudioBuffer<float>& buffe
     auto block =
         hostBlock.getSubBlock (static_cast<size_t> (startSample), static_cast<size_t> (numSamples));
 
+    // Each engine stage takes the whole run at once; the right channel takes part only when
+    // there are exactly two.
     auto upsampled = oversampler->processSamplesUp (block);
     const auto upChannels = static_cast<int> (upsampled.getNumChannels());
     if (upChannels > 0)
-        runStage (upsampled.getChannelPointer (0),
-                  upChannels == 2 ? upsampled.getChannelPointer (1) : nullptr,
-                  upsampled.getNumSamples(), upChannels,
-                  [this] (double& l, double& r, int n) { effect.process (l, r, n); });
+        effect.processSamples (upsampled.getChannelPointer (0),
+                               upChannels == 2 ? upsampled.getChannelPointer (1) : nullptr,
+                               upsampled.getNumSamples(), upChannels);
 
     oversampler->processSamplesDown (block);
 
     const int numChannels = buffer.getNumChannels();
     if (numChannels > 0)
-        runStage (buffer.getWritePointer (0, startSample),
-                  numChannels == 2 ? buffer.getWritePointer (1, startSample) : nullptr,
-                  static_cast<size_t> (numSamples), numChannels,
-                  [this] (double& l, double& r, int n) { effect.processOutput (l, r, n); });
+        effect.processOutputSamples (buffer.getWritePointer (0, startSample),
+                                     numChannels == 2 ? buffer.getWritePointer (1, startSample)
+                                                      : nullptr,
+                                     static_cast<size_t> (numSamples), numChannels);
 }
 
 void TemplateEffectAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer,
@@ -177,7 +161,7 @@ juce::AudioProcessorParameter* TemplateEffectAudioProcessor::getBypassParameter(
 
 juce::AudioProcessorEditor* TemplateEffectAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TemplateEffectAudioProcessorEditor (*this);
 }
 
 bool TemplateEffectAudioProcessor::hasEditor() const

@@ -46,7 +46,6 @@ public:
     void loadDefaultState();
     void saveDefaultState();
     juce::File getPresetFolder() const;
-    juce::File getSettingsFile() const;
 
     // Parameter texts and mappings: pure functions, callable from any thread.
     static juce::String bypassToText (float value, int maximumLength);

@@ -2,6 +2,8 @@
 
 #include "OnePole.h"
 
+#include <cstddef>
+
 namespace Vexor::Smoothing
 {
 // One-pole glide towards a target. A step that lands on the value from two steps
@@ -58,6 +60,24 @@ public:
         }
 
         return current;
+    }
+
+    // n steps toward one target, their values written to out. Once settled exactly on the
+    // target a step changes nothing, so the rest of the run is the same value. Returns
+    // whether it was settled from the start, so that every value is the same.
+    bool process (T target, T* out, size_t n)
+    {
+        size_t i = 0;
+        for (; i < n && !(lastStepSettled && current == target && previous == target); ++i)
+            out[i] = process (target);
+        const bool steady = i == 0;
+        if (i < n)
+        {
+            const T value = process (target);
+            for (; i < n; ++i)
+                out[i] = value;
+        }
+        return steady;
     }
 
     // Whether the most recent process() call settled on its target.

@@ -10,6 +10,8 @@
 #include "SmoothedParam.h"
 #include "SmootherGeneric.h"
 
+#include <cstddef>
+
 // The whole signal chain. process() runs at the oversampled rate (compressor, shape,
 // punch, wet gain, dry/wet); processOutput() at the host rate (limiter, output gain, meters).
 class VexorEffect final : public Effect,
@@ -24,6 +26,14 @@ public:
     void prepareOutput (double rate) override;
     void process (double& left, double& right, int numChannels) override;
     void processOutput (double& left, double& right, int numChannels) override;
+
+    // process() / processOutput() over a run of samples in place, with the same results as
+    // calling them on each sample in turn. A null `right` feeds 0 in and takes nothing out,
+    // as for a mono buffer. Instantiated for float and double.
+    template <typename Sample>
+    void processSamples (Sample* left, Sample* right, size_t numSamples, int numChannels);
+    template <typename Sample>
+    void processOutputSamples (Sample* left, Sample* right, size_t numSamples, int numChannels);
 
     float getGainReduction() const override;
     float getMix() const override;
@@ -49,4 +59,8 @@ public:
     Vexor::Metering::MaxValueDetector<1, -96> outputPeakHold;
     PunchShaper punch;
     SmoothedParam wetGain;
+
+private:
+    template <bool flushSubnormals, typename Sample>
+    void processSamplesFlushing (Sample* left, Sample* right, size_t numSamples, int numChannels);
 };

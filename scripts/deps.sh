@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config git
+    build-essential cmake pkg-config git python3
     juce-modules-source juce-tools fst-dev
     librlottie-dev
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -11,7 +11,8 @@ packages=(
     libfreetype-dev libfontconfig1-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
     libgl-dev libasound2-dev
-    xvfb xauth
+    xvfb xauth x11-utils libgl1-mesa-dri libxtst-dev
+    fonts-inter fonts-open-sans
     clang libclang-rt-14-dev
 )
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the CTest suite of the main
-# build, then the state fuzzer (clang, libFuzzer) with a fixed seed and run count.
+# build, then the fuzz targets (clang, sanitizers) over a fixed input set.
+# The editor's tests open windows: without a DISPLAY they get a private Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/build.sh
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+bash scripts/with-display.sh ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DOXAL_FUZZ=ON \
     -DOXAL_BUILD_TESTS=OFF -DOXAL_BUILD_BENCHMARKS=OFF >/dev/null

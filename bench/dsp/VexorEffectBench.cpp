@@ -2,7 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -79,20 +81,27 @@ void reportPerSample (benchmark::State& state)
         signalLength, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-using Stage = void (VexorEffect::*) (double&, double&, int);
+using Stage = void (VexorEffect::*) (double*, double*, size_t, int);
 
+// Runs the signal through one stage in blocks, the way the processor drives the engine.
 void runStage (benchmark::State& state, void (*settings) (VexorEffect&), double rate, Stage stage)
 {
+    constexpr size_t blockSize = 512;
     auto effect = makeEffect (settings, rate);
     const auto signal = drumLoop (rate);
+    std::vector<double> left (signal.size());
+    std::vector<double> right (signal.size());
     const auto pass = [&] (double& sum)
     {
-        for (const double x : signal)
+        for (size_t i = 0; i < signal.size(); ++i)
         {
-            double l = x, r = 0.7 * x;
-            ((*effect).*stage) (l, r, 2);
-            sum += l + r;
+            left[i] = signal[i];
+            right[i] = 0.7 * signal[i];
         }
+        for (size_t start = 0; start < signal.size(); start += blockSize)
+            ((*effect).*stage) (left.data() + start, right.data() + start,
+                                std::min (blockSize, signal.size() - start), 2);
+        sum += left.back() + right.back();
     };
 
     // Let the start-up glides finish so the steady per-sample cost is measured.
@@ -109,12 +118,12 @@ void runStage (benchmark::State& state, void (*settings) (VexorEffect&), double 
 
 void process (benchmark::State& state, void (*settings) (VexorEffect&), double rate)
 {
-    runStage (state, settings, rate, &VexorEffect::process);
+    runStage (state, settings, rate, &VexorEffect::processSamples<double>);
 }
 
 void processOutput (benchmark::State& state, void (*settings) (VexorEffect&), double rate)
 {
-    runStage (state, settings, rate, &VexorEffect::processOutput);
+    runStage (state, settings, rate, &VexorEffect::processOutputSamples<double>);
 }
 } // namespace
 

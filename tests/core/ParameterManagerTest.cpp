@@ -2,6 +2,7 @@
 #include "StubProcessor.h"
 
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -135,15 +136,64 @@ TEST_F (ManagerFixture, AWriterThatFindsTheQueueBusyStillQueues)
     manager.dispatchPendingChanges();
     calls.clear();
 
+    // Another thread holds the lock, and the flag is taken as by a running dispatch:
+    // the writer can get neither, so it must wait rather than drop its id.
+    std::atomic<bool> held{false}, release{false}, written{false};
+    std::thread holder (
+        [&]
+        {
+            const juce::ScopedLock lock (manager.pendingLock);
+            held = true;
+            while (!release)
+                std::this_thread::yield();
+        });
+    while (!held)
+        std::this_thread::yield();
+
     manager.isDispatching = 1;
-    std::thread writer ([&] { move ("b", 42.0f); });
-    std::this_thread::sleep_for (std::chrono::milliseconds (20));
-    manager.isDispatching = 0;
+    std::thread writer (
+        [&]
+        {
+            move ("b", 42.0f);
+            written = true;
+        });
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    EXPECT_FALSE (written);
+
+    release = true;
+    holder.join();
     writer.join();
+    manager.isDispatching = 0;
 
     manager.dispatchPendingChanges();
     ASSERT_EQ (calls.size(), 1u);
+    EXPECT_EQ (calls[0].id, "b");
     EXPECT_FLOAT_EQ (calls[0].value, 42.0f);
+}
+
+TEST_F (ManagerFixture, AnIdQueuedByACallbackRunsInTheNextDispatch)
+{
+    // "b" runs last; its callback moves "c", whose callback has already run.
+    bool moved = false;
+    manager.specs.at ("b").onChange = [&] (float v)
+    {
+        calls.push_back ({"b", v});
+        if (!std::exchange (moved, true))
+            move ("c", 7.0f);
+    };
+
+    manager.dispatchPendingChanges();
+    ASSERT_EQ (calls.size(), 3u);
+    calls.clear();
+
+    manager.dispatchPendingChanges();
+    ASSERT_EQ (calls.size(), 1u);
+    EXPECT_EQ (calls[0].id, "c");
+    EXPECT_FLOAT_EQ (calls[0].value, 7.0f);
+
+    calls.clear();
+    manager.dispatchPendingChanges();
+    EXPECT_TRUE (calls.empty());
 }
 
 TEST_F (ManagerFixture, SetParameterValueSnapsTellsTheHostAndBeginsNoGesture)

@@ -1,6 +1,37 @@
 #include "ProcessorFixture.h"
 
 #include <cmath>
+#include <complex>
+
+namespace
+{
+// The filter's gain at a frequency, from its coefficients.
+double magnitudeDb (const Biquad& filter, double hz)
+{
+    const auto& c = filter.left;
+    const double w = 2.0 * juce::MathConstants<double>::pi * hz / filter.sampleRate;
+    const auto z1 = std::polar (1.0, -w);
+    const auto z2 = z1 * z1;
+    const auto h = (c.b0 + c.b1 * z1 + c.b2 * z2) / (1.0 + c.a1 * z1 + c.a2 * z2);
+    return 20.0 * std::log10 (std::abs (h));
+}
+
+// How long the envelope takes to cover all but e^-1 of a step up (or down).
+double timeConstantMs (Envelope envelope, bool rising)
+{
+    const double residual = std::exp (Vexor::logResidualTimeConstant);
+    const double target = rising ? 1.0 : 0.0;
+    const int limit = static_cast<int> (envelope.sampleRate * 10.0);
+    envelope.state = 1.0 - target;
+
+    int n = 0;
+    do
+        ++n;
+    while (std::abs (target - envelope.process (target)) > residual && n < limit);
+
+    return 1000.0 * n / envelope.sampleRate;
+}
+} // namespace
 
 using Processor = ProcessorFixture;
 
@@ -78,30 +109,6 @@ TEST_F (Processor, CallbacksWriteTheirFields)
          }},
         {"outputId", 16.0f, [] (auto& e) { EXPECT_NEAR (e.outputGain.gain, 6.309573, 1e-6); }},
         {"outputId", 0.0f, [] (auto& e) { EXPECT_EQ (e.outputGain.gain, 1.0); }},
-        {"curveId", 0.0f,
-         [] (auto& e)
-         {
-             EXPECT_EQ (e.shapeLowShelf.gainDb, 0.0);
-             EXPECT_EQ (e.shapeHighShelf.gainDb, 0.0);
-         }},
-        {"curveId", 100.0f,
-         [] (auto& e)
-         {
-             EXPECT_EQ (e.shapeLowShelf.gainDb, 9.0);
-             EXPECT_EQ (e.shapeHighShelf.gainDb, 9.0);
-         }},
-        {"tiltId", 100.0f,
-         [] (auto& e)
-         {
-             EXPECT_EQ (e.compressor.tiltLowShelf.gainDb, 9.0);
-             EXPECT_EQ (e.compressor.tiltHighShelf.gainDb, -9.0);
-         }},
-        {"tiltId", -100.0f,
-         [] (auto& e)
-         {
-             EXPECT_EQ (e.compressor.tiltLowShelf.gainDb, -9.0);
-             EXPECT_EQ (e.compressor.tiltHighShelf.gainDb, 9.0);
-         }},
         {"autogainId", 0.0f, [] (auto& e) { EXPECT_NEAR (e.compressor.autoGain, 0.2, 1e-12); }},
         {"autogainId", 100.0f, [] (auto& e) { EXPECT_NEAR (e.compressor.autoGain, 0.9, 1e-12); }},
         {"transientBoostId", 100.0f,
@@ -125,10 +132,6 @@ TEST_F (Processor, CallbacksWriteTheirFields)
         {"ratioId", 12.7f,
          [] (auto& e) { EXPECT_DOUBLE_EQ (e.compressor.ratio, static_cast<double> (12.7f)); }},
         {"harmonicId", 40.0f, [] (auto& e) { EXPECT_DOUBLE_EQ (e.compressor.harmonics, 0.4); }},
-        {"loPreserveId", 100.0f,
-         [] (auto& e) { EXPECT_NEAR (e.compressor.loPreserveHighPass.frequency, 100.0, 1e-3); }},
-        {"hiPreserveId", 5000.0f,
-         [] (auto& e) { EXPECT_NEAR (e.compressor.hiPreserveLowPass.frequency, 5000.0, 1e-2); }},
         {"dryWetId", 30.0f, [] (auto& e) { EXPECT_DOUBLE_EQ (e.mix, 0.3); }},
         {"minMaxId", 80.0f,
          [] (auto& e)
@@ -150,6 +153,74 @@ TEST_F (Processor, CallbacksWriteTheirFields)
     param ("ratioId").setValueNotifyingHost (0.5f);
     runBlock();
     EXPECT_DOUBLE_EQ (processor->effect.compressor.ratio, 11.0);
+}
+
+TEST_F (Processor, CallbacksRetuneTheFiltersAndTheEnvelope)
+{
+    prepare();
+    runBlock();
+
+    constexpr double nyquist = 24000.0;
+    struct Case
+    {
+        const char* id;
+        float value;
+        std::function<void (const VexorEffect&)> check;
+    };
+
+    const Case cases[] = {
+        {"attackId", 100.0f,
+         [] (auto& e)
+         {
+             EXPECT_NEAR (timeConstantMs (e.compressor.grEnvelope, true), 100.0, 0.05);
+             EXPECT_NEAR (timeConstantMs (e.compressor.grEnvelope, false), 80.0, 0.05);
+         }},
+        {"releaseId", 500.0f,
+         [] (auto& e)
+         {
+             EXPECT_NEAR (timeConstantMs (e.compressor.grEnvelope, true), 100.0, 0.05);
+             EXPECT_NEAR (timeConstantMs (e.compressor.grEnvelope, false), 500.0, 0.05);
+         }},
+        {"curveId", 100.0f,
+         [] (auto& e)
+         {
+             EXPECT_NEAR (magnitudeDb (e.shapeLowShelf, 0.0), 9.0, 1e-6);
+             EXPECT_NEAR (magnitudeDb (e.shapeHighShelf, nyquist), 9.0, 1e-6);
+         }},
+        {"curveId", 0.0f,
+         [] (auto& e)
+         {
+             EXPECT_NEAR (magnitudeDb (e.shapeLowShelf, 0.0), 0.0, 1e-6);
+             EXPECT_NEAR (magnitudeDb (e.shapeHighShelf, nyquist), 0.0, 1e-6);
+         }},
+        {"tiltId", 100.0f,
+         [] (auto& e)
+         {
+             EXPECT_NEAR (magnitudeDb (e.compressor.tiltLowShelf, 0.0), 9.0, 1e-6);
+             EXPECT_NEAR (magnitudeDb (e.compressor.tiltHighShelf, nyquist), -9.0, 1e-6);
+         }},
+        {"tiltId", -100.0f,
+         [] (auto& e)
+         {
+             EXPECT_NEAR (magnitudeDb (e.compressor.tiltLowShelf, 0.0), -9.0, 1e-6);
+             EXPECT_NEAR (magnitudeDb (e.compressor.tiltHighShelf, nyquist), 9.0, 1e-6);
+         }},
+        // The pass filters are 3.5 dB down at their corner (a Q of 2/3).
+        {"loPreserveId", 100.0f,
+         [] (auto& e)
+         { EXPECT_NEAR (magnitudeDb (e.compressor.loPreserveHighPass, 100.0), -3.52, 0.01); }},
+        {"hiPreserveId", 5000.0f,
+         [] (auto& e)
+         { EXPECT_NEAR (magnitudeDb (e.compressor.hiPreserveLowPass, 5000.0), -3.52, 0.01); }},
+    };
+
+    for (const auto& c : cases)
+    {
+        setValue (c.id, c.value);
+        runBlock();
+        SCOPED_TRACE (juce::String (c.id) + " " + juce::String (c.value));
+        c.check (processor->effect);
+    }
 }
 
 TEST_F (Processor, EitherBypassAloneBypassesTheEngine)
@@ -234,25 +305,6 @@ TEST_F (Processor, MonoIsProcessedLikeCentredStereo)
         }
         processor->processBlock (m, midi);
         stereo->processBlock (s, midi);
-        if (block == 0)
-        {
-            auto& a = processor->effect;
-            auto& b = stereo->effect;
-            printf ("DBG2 %.17g %.17g %.17g %.17g %d %d\n", (double) a.mix - b.mix,
-                    (double) a.amount - b.amount, a.compressor.amount - b.compressor.amount,
-                    a.outputGain.gain - b.outputGain.gain, (int) a.solo, (int) b.solo);
-            printf ("DBG %d %d %.17g %.17g %.17g %.17g %.17g %.17g\n",
-                    (int) processor->oversampler->getOversamplingFactor(),
-                    (int) stereo->oversampler->getOversamplingFactor(),
-                    a.compressor.hiPreserveLowPass.frequency -
-                        b.compressor.hiPreserveLowPass.frequency,
-                    a.compressor.ratio - b.compressor.ratio,
-                    a.compressor.attackMs - b.compressor.attackMs,
-                    a.compressor.loPreserveHighPass.frequency -
-                        b.compressor.loPreserveHighPass.frequency,
-                    a.shapeLowShelf.gainDb - b.shapeLowShelf.gainDb,
-                    a.compressor.autoGain - b.compressor.autoGain);
-        }
 
         for (int i = 0; i < 128; ++i)
             ASSERT_EQ (m.getSample (0, i), s.getSample (0, i)) << block << ":" << i;
@@ -266,26 +318,67 @@ TEST_F (Processor, MonoIsProcessedLikeCentredStereo)
 
 TEST_F (Processor, HostBypassCrossfadesToTheDryInput)
 {
-    prepare (48000.0, 480);
+    constexpr int blockSize = 480;
+    prepare (48000.0, blockSize);
     setValue ("minMaxId", 100.0f);
     setValue ("dryWetId", 100.0f);
-    setValue ("host_bypass", 1.0f);
+    setValue ("outputId", -12.0f);
 
     juce::MidiBuffer midi;
-    juce::AudioBuffer<float> buffer (2, 480);
-    for (int block = 0; block < 10; ++block)
-    {
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < 480; ++i)
-                buffer.setSample (c, i, 0.5f * std::sin (0.01f * static_cast<float> (i)));
-        juce::AudioBuffer<float> dry (buffer);
-        processor->processBlockBypassed (buffer, midi);
-        if (block < 3)
-            continue;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    int time = 0;
+    float previous = 0.0f;
+    float largestStep = 0.0f;
 
-        for (int i = 0; i < 480; ++i)
-            ASSERT_EQ (buffer.getSample (0, i), dry.getSample (0, i));
+    // One block of a slow sine; returns the input as it was.
+    const auto run = [&] (bool hostBypassed)
+    {
+        for (int i = 0; i < blockSize; ++i, ++time)
+            for (int c = 0; c < 2; ++c)
+                buffer.setSample (c, i, 0.5f * std::sin (0.01f * static_cast<float> (time)));
+        juce::AudioBuffer<float> dry (buffer);
+
+        if (hostBypassed)
+            processor->processBlockBypassed (buffer, midi);
+        else
+            processor->processBlock (buffer, midi);
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            largestStep = std::max (largestStep, std::abs (buffer.getSample (0, i) - previous));
+            previous = buffer.getSample (0, i);
+        }
+        return dry;
+    };
+
+    for (int block = 0; block < 10; ++block)
+        run (false);
+    const float wetGap = std::abs (buffer.getSample (0, blockSize - 1) -
+                                   0.5f * std::sin (0.01f * static_cast<float> (time - 1)));
+    ASSERT_GT (wetGap, 0.1f);
+    largestStep = 0.0f;
+
+    setValue ("host_bypass", 1.0f);
+    for (int block = 0; block < 15; ++block)
+    {
+        const auto dry = run (true);
+
+        // The switch fades: the first samples still sound processed ...
+        if (block == 0)
+        {
+            EXPECT_GT (std::abs (buffer.getSample (0, 0) - dry.getSample (0, 0)), 0.5f * wetGap);
+        }
+
+        // ... and once the fade is far below a float's resolution, the input passes.
+        if (block >= 10)
+        {
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_EQ (buffer.getSample (0, i), dry.getSample (0, i)) << block << ":" << i;
+        }
     }
+
+    // No jump on the way: the sine alone moves at most 0.005 per sample.
+    EXPECT_LT (largestStep, 0.02f);
 }
 
 TEST_F (Processor, OddHostCallsDoNotCrash)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -188,7 +189,8 @@ TEST_F (State, NonFiniteValuesKeepTheParameterAndNeverReachTheEngine)
     setNormalised (*p, "outputId", 0.75f);
     const float outputBefore = value (*p, "outputId");
 
-    for (const char* bad : {"nan", "inf", "-inf", "1e999"})
+    // The last two are finite doubles that no float holds.
+    for (const char* bad : {"nan", "inf", "-inf", "1e999", "1e300", "-1e39"})
     {
         const auto block =
             blockFromXml (juce::String ("<OXAL_2><PARAM id=\"outputId\" value=\"") + bad +
@@ -204,6 +206,104 @@ TEST_F (State, NonFiniteValuesKeepTheParameterAndNeverReachTheEngine)
         EXPECT_TRUE (std::isfinite (p->effect.outputGain.gain)) << bad;
         EXPECT_TRUE (std::isfinite (static_cast<double> (p->effect.amount))) << bad;
     }
+
+    // Huge values a float holds are values: each parameter takes the end of its range.
+    for (const char* huge : {"3e38", "-3e38"})
+    {
+        juce::String xml ("<OXAL_2>");
+        for (const auto& entry : p->parameterManager.specs)
+            xml << "<PARAM id=\"" << entry.first << "\" value=\"" << huge << "\"/>";
+        const auto block = blockFromXml (xml + "</OXAL_2>");
+        p->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+
+        for (const auto& entry : p->parameterManager.specs)
+        {
+            const auto& range = entry.second.range;
+            const float end = huge[0] == '-' ? range.start : range.end;
+            EXPECT_FLOAT_EQ (value (*p, entry.first.toRawUTF8()), end) << entry.first << huge;
+        }
+    }
+}
+
+TEST_F (State, ANonFiniteScaleCountsAsMissing)
+{
+    for (const char* bad : {"nan", "inf", "-inf", "1e999", "1e300", "-1e39"})
+    {
+        SCOPED_TRACE (bad);
+        auto p = makeProcessor();
+        tree (*p).setProperty (scale, 1.25, nullptr);
+        const auto block = blockFromXml (juce::String ("<OXAL_2 scale_fac_id=\"") + bad + "\"/>");
+
+        // A preset never changes the scale ...
+        p->applyPresetData (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_DOUBLE_EQ (static_cast<double> (tree (*p)[scale]), 1.25);
+
+        // ... host state does, and a bad scale is no scale: a later preset load finds
+        // none and writes 0, which the saved state then holds.
+        p->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_FALSE (tree (*p).hasProperty (scale));
+        p->applyPresetData (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_EQ (tree (*p)[scale], juce::var (0.0));
+
+        const auto saved = stateOf (*p);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (
+            saved.getData(), static_cast<int> (saved.getSize()));
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getStringAttribute (scale), "0.0");
+    }
+
+    // Whoever sets a double that is not finite, the saved state leaves it out.
+    auto p = makeProcessor();
+    tree (*p).setProperty (scale, std::numeric_limits<double>::quiet_NaN(), nullptr);
+    tree (*p).setProperty ("other", -std::numeric_limits<double>::infinity(), nullptr);
+    const auto saved = stateOf (*p);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(),
+                                                             static_cast<int> (saved.getSize()));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_FALSE (xml->hasAttribute (scale));
+    EXPECT_FALSE (xml->hasAttribute ("other"));
+}
+
+TEST_F (State, ASavedDefaultLosesOnlyItsNonFiniteNumbers)
+{
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const auto inf = std::numeric_limits<double>::infinity();
+
+    juce::ValueTree saved ("OXAL_2");
+    saved.setProperty (scale, nan, nullptr);
+    saved.setProperty (help, inf, nullptr);
+    saved.setProperty (advPanel, true, nullptr);
+    saved.setProperty ("list", juce::Array<juce::var>{1.0, -inf}, nullptr);
+    const std::pair<const char*, double> params[] = {
+        {"minMaxId", nan}, {"ratioId", -inf}, {"outputId", 1.0e300}, {"dryWetId", 20.0}};
+    for (const auto& [id, v] : params)
+    {
+        juce::ValueTree param ("PARAM");
+        param.setProperty ("id", id, nullptr);
+        param.setProperty ("value", v, nullptr);
+        saved.appendChild (param, nullptr);
+    }
+    juce::ValueTree root ("preferences");
+    root.appendChild (saved, nullptr);
+    ASSERT_TRUE (settingsFile().create().wasOk());
+    {
+        juce::FileOutputStream out (settingsFile());
+        root.writeToStream (out);
+    }
+
+    auto p = makeProcessor();
+    EXPECT_FLOAT_EQ (value (*p, "dryWetId"), 20.0f);
+    for (const char* id : {"minMaxId", "ratioId", "outputId"})
+        EXPECT_FLOAT_EQ (value (*p, id), p->parameterManager.getParamSpec (id).defaultValue) << id;
+    EXPECT_DOUBLE_EQ (static_cast<double> (tree (*p)[scale]), static_cast<double> (0.93f));
+    EXPECT_FALSE (tree (*p).hasProperty (help));
+    EXPECT_FALSE (tree (*p).hasProperty ("list"));
+    EXPECT_TRUE (static_cast<bool> (tree (*p)[advPanel]));
+
+    const auto block = stateOf (*p);
+    EXPECT_NE (juce::AudioProcessor::getXmlFromBinary (block.getData(),
+                                                       static_cast<int> (block.getSize())),
+               nullptr);
 }
 
 TEST_F (State, PresetsKeepScaleTooltipsAndOversamplingHostStateTakesThem)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 
@@ -139,4 +140,48 @@ TEST (Biquad, StateIsPerChannelKeptByUpdateAndClearedByPrepare)
     EXPECT_EQ (filter.processSample (0, 0.0), 0.0);
     EXPECT_EQ (filter.left.b0,
                Biquad::calculateCoefficients (Biquad::lowPass, 2000.0, 0.5, 0.0, 48000.0).b0);
+}
+
+// A chain run as one keeps to what its filters would do one by one, 0 dB filters
+// included, and hands back states they can carry on from.
+TEST (StereoBiquadChain, MatchesItsFiltersRunOneByOne)
+{
+    Biquad lowShelf{Biquad::lowShelf, 250.0, 1.0, -6.0};
+    Biquad flatShelf{Biquad::highShelf, 635.0, 1.0, 0.0};
+    Biquad highPass{Biquad::highPass, 300.0, 0.5, 0.0};
+    Biquad lowPass{Biquad::lowPass, 3000.0, 0.5, 0.0};
+    std::array<Biquad*, 4> filters{&lowShelf, &flatShelf, &highPass, &lowPass};
+    for (Biquad* f : filters)
+        f->prepare (48000.0);
+    std::array<Biquad, 4> alone{lowShelf, flatShelf, highPass, lowPass};
+
+    const auto left = testsignals::noise (300, 0.8, 5);
+    const auto right = testsignals::noise (300, 0.8, 6);
+    const auto runAlone = [&alone] (double x, int channel)
+    {
+        for (Biquad& f : alone)
+            x = f.processSample (channel, x);
+        return x;
+    };
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        StereoBiquadChain<4> chain (filters);
+        ASSERT_TRUE (chain.linked());
+        EXPECT_EQ (chain.size(), 3u) << "the 0 dB shelf drops out";
+        for (size_t i = 0; i < 150; ++i)
+        {
+            const size_t k = pass * 150 + i;
+            const Vexor::DoublePair y =
+                chain.process<3> (Vexor::DoublePair::of (left[k], right[k]));
+            // The chain sums each filter's terms in its own order.
+            ASSERT_NEAR (y.first(), runAlone (left[k], 0), 1e-12) << "sample " << k;
+            ASSERT_NEAR (y.second(), runAlone (right[k], 1), 1e-12) << "sample " << k;
+        }
+        chain.storeState();
+    }
+
+    // A filter of the chain run on its own no longer fits the chain's states.
+    highPass.processSample (0, 0.3);
+    EXPECT_FALSE (StereoBiquadChain<4> (filters).linked());
 }

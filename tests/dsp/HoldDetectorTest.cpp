@@ -55,6 +55,27 @@ TEST (HoldDetectors, PreparingKeepsTheHeldValueAndCountsOnAgainstTheNewPeriod)
     EXPECT_EQ (detector.value, -96.0);
 }
 
+TEST (HoldDetectors, AfterReleasingAQuieterPeakIsHeld)
+{
+    MaxValueDetector<1, -96> detector;
+    detector.setSampleRate (100.0);
+    detector.process (0.9);
+    for (int i = 0; i < 99; ++i)
+        detector.process (0.0);
+    ASSERT_EQ (detector.value, -96.0);
+
+    detector.process (0.1);
+    EXPECT_EQ (detector.value, 20.0 * std::log10 (0.1));
+
+    // Also after the value was set from outside.
+    detector.value = 0.0;
+    detector.process (0.5);
+    EXPECT_EQ (detector.value, 0.0);
+    detector.reset();
+    detector.process (0.05);
+    EXPECT_EQ (detector.value, 20.0 * std::log10 (0.05));
+}
+
 TEST (HoldDetectors, PeakLevelIsFlooredAtMinus96)
 {
     const double floorGain = std::pow (10.0, -4.8);

@@ -74,8 +74,9 @@ TEST (KVComp, BelowThresholdOnlyTheTanhStageTouchesTheAudio)
     {
         double l = left[i], r = right[i];
         comp.processSample (l, r);
-        ASSERT_EQ (l, std::tanh (left[i])) << "sample " << i;
-        ASSERT_EQ (r, std::tanh (right[i])) << "sample " << i;
+        // The engine's tanh is a fast one, within 3e-11 of the library's.
+        ASSERT_NEAR (l, std::tanh (left[i]), 1e-10 * std::abs (left[i])) << "sample " << i;
+        ASSERT_NEAR (r, std::tanh (right[i]), 1e-10 * std::abs (right[i])) << "sample " << i;
     }
     EXPECT_EQ (comp.gainReductionMeterDb, 0.0);
 }

@@ -3,16 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iomanip>
 #include <ostream>
 #include <string>
 #include <vector>
 
-// Runs the engine and an independently written model side by side on the same input
-// and settings and requires identical bits in every output sample and meter reading.
+#if defined(__SSE2__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
+
+// Runs the engine and an independently written model side by side on the same input and
+// settings. The model keeps the standard library's log10, powers of ten and tanh, while
+// the engine uses fast approximations of them, so every output sample and meter reading
+// must agree to within 1e-6 relative (1e-9 absolute near zero) instead of bit for bit.
 namespace
 {
 struct Settings
@@ -116,11 +124,11 @@ double noiseAt (long n, int channel)
 // Input sample n (counted at the processing rate) of a channel.
 using Signal = std::function<double (long n, int channel, double rate)>;
 
-Signal drumHits (double peak)
+Signal drumHits (double peak, double periodSeconds = 0.25)
 {
-    return [peak] (long n, int channel, double rate)
+    return [peak, periodSeconds] (long n, int channel, double rate)
     {
-        const long period = static_cast<long> (rate * 0.25);
+        const long period = static_cast<long> (rate * periodSeconds);
         const double t = static_cast<double> (n % period) / rate;
         return peak * std::exp (-t * 30.0) * noiseAt (n, channel);
     };
@@ -186,9 +194,13 @@ Settings with (std::function<void (Settings&)> edit)
     return s;
 }
 
-bool sameBits (double a, double b)
+bool close (double engine, double model)
 {
-    return std::memcmp (&a, &b, sizeof (double)) == 0;
+    if (std::isnan (model) || std::isnan (engine))
+        return std::isnan (model) && std::isnan (engine);
+    if (engine == model)
+        return true;
+    return std::abs (engine - model) <= std::max (1e-6 * std::abs (model), 1e-9);
 }
 
 bool sameBits (float a, float b)
@@ -440,16 +452,10 @@ std::vector<Scenario> scenarios()
     return list;
 }
 
-class ReferenceModelTest : public ::testing::TestWithParam<Scenario>
+// Runs one scenario through the engine and the model side by side; stops at the first
+// sample where they part.
+void runSideBySide (const Scenario& sc)
 {
-};
-
-TEST_P (ReferenceModelTest, EngineMatchesModelBitForBit)
-{
-    const Scenario& sc = GetParam();
-    if (sc.knownDifference != nullptr)
-        GTEST_SKIP() << sc.knownDifference;
-
     VexorEffect fx;
     refmodel::ReferenceModel model;
     fx.compressor.harmonicsCompensation = 0.28;
@@ -504,9 +510,9 @@ TEST_P (ReferenceModelTest, EngineMatchesModelBitForBit)
             fx.process (fxL, fxR, sc.numChannels);
             model.process (mL, mR, sc.numChannels);
 
-            ASSERT_TRUE (sameBits (fxL, mL) && sameBits (fxR, mR))
-                << "process, host sample " << i << " sub-sample " << k << ": engine (" << fxL
-                << ", " << fxR << ") model (" << mL << ", " << mR << ")";
+            ASSERT_TRUE (close (fxL, mL) && close (fxR, mR))
+                << std::setprecision (17) << "process, host sample " << i << " sub-sample " << k
+                << ": engine (" << fxL << ", " << fxR << ") model (" << mL << ", " << mR << ")";
         }
 
         // Stands in for the down-sampler: the last sub-sample of each host period.
@@ -520,20 +526,20 @@ TEST_P (ReferenceModelTest, EngineMatchesModelBitForBit)
         if (!settings.active && fx.activeSmoother.settled() && fx.outputActiveSmoother.settled())
             ++settledWhileBypassed;
 
-        ASSERT_TRUE (sameBits (fxL, mL) && sameBits (fxR, mR))
-            << "processOutput, host sample " << i << ": engine (" << fxL << ", " << fxR
-            << ") model (" << mL << ", " << mR << ")";
+        ASSERT_TRUE (close (fxL, mL) && close (fxR, mR))
+            << std::setprecision (17) << "processOutput, host sample " << i << ": engine (" << fxL
+            << ", " << fxR << ") model (" << mL << ", " << mR << ")";
 
-        ASSERT_TRUE (sameBits (fx.getGainReduction(), model.getGainReduction()))
+        ASSERT_TRUE (close (fx.getGainReduction(), model.getGainReduction()))
             << "getGainReduction at " << i << ": " << fx.getGainReduction() << " vs "
             << model.getGainReduction();
-        ASSERT_TRUE (sameBits (fx.getLevel(), model.getLevel()))
+        ASSERT_TRUE (close (fx.getLevel(), model.getLevel()))
             << "getLevel at " << i << ": " << fx.getLevel() << " vs " << model.getLevel();
         ASSERT_TRUE (sameBits (fx.getAmount(), model.getAmount())) << "getAmount at " << i;
         ASSERT_TRUE (sameBits (fx.getMix(), model.getMix())) << "getMix at " << i;
         for (int index = 0; index < 3; ++index)
         {
-            ASSERT_TRUE (sameBits (fx.getMaxValue (index), model.getMaxValue (index)))
+            ASSERT_TRUE (close (fx.getMaxValue (index), model.getMaxValue (index)))
                 << "getMaxValue(" << index << ") at " << i << ": " << fx.getMaxValue (index)
                 << " vs " << model.getMaxValue (index);
         }
@@ -545,7 +551,123 @@ TEST_P (ReferenceModelTest, EngineMatchesModelBitForBit)
     }
 }
 
+class ReferenceModelTest : public ::testing::TestWithParam<Scenario>
+{
+};
+
+TEST_P (ReferenceModelTest, EngineMatchesModel)
+{
+    const Scenario& sc = GetParam();
+    if (sc.knownDifference != nullptr)
+        GTEST_SKIP() << sc.knownDifference;
+
+    runSideBySide (sc);
+}
+
 INSTANTIATE_TEST_SUITE_P (Scenarios, ReferenceModelTest, ::testing::ValuesIn (scenarios()),
                           [] (const ::testing::TestParamInfo<Scenario>& info)
+                          { return info.param.name; });
+
+#if defined(__SSE2__) || defined(_M_X64)
+// The audio callback runs the engine with subnormal results flushed to zero, where the
+// engine leaves that flushing to the processor. It must still match the model there.
+TEST (ReferenceModelFlushingToZero, EngineMatchesModel)
+{
+    struct FlushToZero
+    {
+        const unsigned int saved = _mm_getcsr();
+        FlushToZero() { _mm_setcsr (saved | 0x8040); }
+        ~FlushToZero() { _mm_setcsr (saved); }
+    };
+
+    for (const Scenario& sc : scenarios())
+    {
+        if (sc.name != "BurstThenSilence" && sc.name != "HeavyAt48000x2" &&
+            sc.name != "SettingsChangeMidStream")
+            continue;
+        SCOPED_TRACE (sc.name);
+        const FlushToZero flushToZero;
+        runSideBySide (sc);
+        if (HasFatalFailure())
+            return;
+    }
+}
+#endif
+
+// Every control at each end of its range, the others at their defaults, at each host
+// rate and oversampling factor the plug-in offers.
+struct ParameterEnd
+{
+    std::string name;
+    std::function<void (Settings&)> edit;
+};
+
+void PrintTo (const ParameterEnd& end, std::ostream* os)
+{
+    *os << end.name;
+}
+
+std::vector<ParameterEnd> parameterEnds()
+{
+    return {
+        {"AmountMin", [] (Settings& s) { s.amountPct = 0.0; }},
+        {"AmountMax", [] (Settings& s) { s.amountPct = 100.0; }},
+        {"MixMin", [] (Settings& s) { s.mixPct = 0.0; }},
+        {"MixMax", [] (Settings& s) { s.mixPct = 100.0; }},
+        {"RatioMin", [] (Settings& s) { s.ratio = 2.0; }},
+        {"RatioMax", [] (Settings& s) { s.ratio = 20.0; }},
+        {"HarmonicsMin", [] (Settings& s) { s.harmonicsPct = 0.0; }},
+        {"HarmonicsMax", [] (Settings& s) { s.harmonicsPct = 100.0; }},
+        {"AttackMin", [] (Settings& s) { s.attackMs = 1.0; }},
+        {"AttackMax", [] (Settings& s) { s.attackMs = 150.0; }},
+        {"ReleaseMin", [] (Settings& s) { s.releaseMs = 5.0; }},
+        {"ReleaseMax", [] (Settings& s) { s.releaseMs = 1000.0; }},
+        {"AutogainMin", [] (Settings& s) { s.autoGainPct = 0.0; }},
+        {"AutogainMax", [] (Settings& s) { s.autoGainPct = 100.0; }},
+        {"TiltMin", [] (Settings& s) { s.tiltPct = -100.0; }},
+        {"TiltMax", [] (Settings& s) { s.tiltPct = 100.0; }},
+        {"LoPreserveMin", [] (Settings& s) { s.loPreserveHz = 20.0; }},
+        {"LoPreserveMax", [] (Settings& s) { s.loPreserveHz = 635.0; }},
+        {"HiPreserveMin", [] (Settings& s) { s.hiPreserveHz = 635.0; }},
+        {"HiPreserveMax", [] (Settings& s) { s.hiPreserveHz = 20000.0; }},
+        {"ShapeMin", [] (Settings& s) { s.shapePct = 0.0; }},
+        {"ShapeMax", [] (Settings& s) { s.shapePct = 100.0; }},
+        {"PunchMin", [] (Settings& s) { s.punchPct = 0.0; }},
+        {"PunchMax", [] (Settings& s) { s.punchPct = 100.0; }},
+        {"OutputMin", [] (Settings& s) { s.outputDb = -32.0; }},
+        {"OutputMax", [] (Settings& s) { s.outputDb = 16.0; }},
+        {"SoloOn", [] (Settings& s) { s.solo = true; }},
+        {"BypassOn", [] (Settings& s) { s.active = false; }},
+    };
+}
+
+class ParameterEndTest : public ::testing::TestWithParam<ParameterEnd>
+{
+};
+
+TEST_P (ParameterEndTest, EngineMatchesModelAtEveryRateAndFactor)
+{
+    for (const double hostRate : {44100.0, 48000.0, 192000.0})
+    {
+        for (const int factor : {1, 2, 4})
+        {
+            SCOPED_TRACE (testing::Message() << hostRate << " Hz, " << factor << "x");
+            Scenario sc{GetParam().name,
+                        hostRate,
+                        factor,
+                        2,
+                        static_cast<long> (hostRate * 0.1),
+                        drumHits (1.1, 0.05),
+                        with (GetParam().edit),
+                        {}};
+            runSideBySide (sc);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Ends, ParameterEndTest, ::testing::ValuesIn (parameterEnds()),
+                          [] (const ::testing::TestParamInfo<ParameterEnd>& info)
                           { return info.param.name; });
 } // namespace

@@ -156,6 +156,60 @@ TEST (Envelope, ZeroTimeFollowsInstantlyAndNanIsIgnored)
     EXPECT_EQ (slow.process (std::numeric_limits<double>::quiet_NaN()), 3.0);
 }
 
+// The masked step, the branching step and the pair of followers are the same arithmetic.
+TEST (Envelope, AllFormsOfTheStepAgree)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inputs[] = {0.5, 0.5, 0.2, 0.9, nan, 0.9, -0.3, 0.0, -0.0, 1e-300, 4.0, nan, 3.9};
+    Envelope masked{5.0, 80.0, timeConstant, 0.1};
+    Envelope branching = masked;
+    Envelope other{0.0, 300.0, onePercent, 0.7};
+    Envelope otherBranching = other;
+    EnvelopePair pair (masked, other);
+    for (const double x : inputs)
+    {
+        const double a = masked.process (x);
+        const double b = otherBranching.processSteady (x);
+        const Vexor::DoublePair both = pair.process (x);
+        ASSERT_EQ (a, branching.processSteady (x)) << "input " << x;
+        ASSERT_EQ (b, other.process (x)) << "input " << x;
+        ASSERT_EQ (both.first(), a) << "input " << x;
+        ASSERT_EQ (both.second(), b) << "input " << x;
+    }
+}
+
+TEST (SmootherGeneric, RunOfStepsMatchesSingleStepsAndTellsWhenItWasSteady)
+{
+    struct Case
+    {
+        const char* name;
+        double start, target;
+        int warmUp;
+        bool steady;
+    };
+    const Case cases[] = {
+        {"gliding", 0.0, 1.0, 0, false},
+        {"settling inside the run", 0.0, 1.0, 3500, false},
+        {"at rest", 0.0, 1.0, 20000, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SmootherGeneric<double> run{20.0, c.start};
+        for (int i = 0; i < c.warmUp; ++i)
+            run.process (c.target);
+        SmootherGeneric<double> single = run;
+
+        double values[64];
+        EXPECT_EQ (run.process (c.target, values, 64), c.steady);
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ (values[i], single.process (c.target)) << "step " << i;
+        EXPECT_EQ (run.current, single.current);
+        EXPECT_EQ (run.previous, single.previous);
+        EXPECT_EQ (run.settled(), single.settled());
+    }
+}
+
 TEST (SmoothedParam, StartsAtUnityAndGlidesToAStoredTarget)
 {
     SmoothedParam param;

@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -157,6 +159,85 @@ TEST (VexorEffect, SettledBypassPassesSamplesUnchangedAndFreezesMeters)
     EXPECT_EQ (effect->punch.slowEnvelope.state, punchState);
 }
 
+// The processor hands the engine whole runs of samples. A run gives what the same samples
+// give one at a time (up to rounding: the fast functions group their inputs differently),
+// whatever its length, for a mono buffer without a right channel, and across a bypass that
+// settles part-way through a run.
+TEST (VexorEffect, RunsOfSamplesMatchSamplesOneAtATime)
+{
+    // Rounding differences reach the output through the filters' poles, so they are
+    // measured against the signal's scale rather than each sample's.
+    const auto close = [] (double run, double single)
+    { return std::abs (run - single) <= 1e-9 * std::abs (single) + 1e-9; };
+    const size_t runLengths[] = {1, 3, 64, 65, 200, 513, 7, 128};
+
+    for (const bool mono : {false, true})
+    {
+        SCOPED_TRACE (mono ? "mono" : "stereo");
+        auto bySample = std::make_unique<VexorEffect>();
+        auto byRun = std::make_unique<VexorEffect>();
+        for (VexorEffect* e : {bySample.get(), byRun.get()})
+        {
+            applyHeavySettings (*e);
+            e->prepare (44100.0);
+            e->prepareOutput (44100.0);
+        }
+
+        // The bypass glide only settles once it stalls deep in the subnormal range.
+        const auto signal = testsignals::drumHits (200000, 44100.0, 1.2);
+        std::vector<double> left (signal.size()), right (signal.size());
+        for (size_t i = 0; i < signal.size(); ++i)
+        {
+            left[i] = signal[i];
+            right[i] = mono ? 0.0 : -0.6 * signal[i];
+        }
+        const int channels = mono ? 1 : 2;
+
+        bool settledWhileBypassed = false;
+        size_t start = 0;
+        for (size_t k = 0; start < signal.size(); ++k)
+        {
+            if (start > 20000 && start < 180000)
+                bySample->active = byRun->active = false;
+            else
+                bySample->active = byRun->active = true;
+
+            const size_t n =
+                std::min (runLengths[k % std::size (runLengths)], signal.size() - start);
+            std::vector<double> runLeft (left.begin() + start, left.begin() + start + n);
+            std::vector<double> runRight (right.begin() + start, right.begin() + start + n);
+            byRun->processSamples (runLeft.data(), mono ? nullptr : runRight.data(), n, channels);
+            byRun->processOutputSamples (runLeft.data(), mono ? nullptr : runRight.data(), n,
+                                         channels);
+
+            for (size_t i = 0; i < n; ++i)
+            {
+                double l = left[start + i], r = right[start + i];
+                bySample->process (l, r, channels);
+                if (mono)
+                    r = 0.0;
+                bySample->processOutput (l, r, channels);
+                ASSERT_TRUE (close (runLeft[i], l))
+                    << "sample " << start + i << ": " << runLeft[i] << " vs " << l;
+                if (!mono)
+                {
+                    ASSERT_TRUE (close (runRight[i], r))
+                        << "sample " << start + i << ": " << runRight[i] << " vs " << r;
+                }
+            }
+            ASSERT_TRUE (close (byRun->compressor.gainReductionMeterDb,
+                                bySample->compressor.gainReductionMeterDb));
+            ASSERT_TRUE (close (byRun->grHold.value, bySample->grHold.value));
+            ASSERT_TRUE (close (byRun->outputMeter.levelDb, bySample->outputMeter.levelDb));
+            ASSERT_TRUE (close (byRun->outputPeakHold.value, bySample->outputPeakHold.value));
+            settledWhileBypassed =
+                settledWhileBypassed || (!byRun->active && byRun->activeSmoother.settled());
+            start += n;
+        }
+        EXPECT_TRUE (settledWhileBypassed);
+    }
+}
+
 TEST (VexorEffect, SoloGlidesTheBlendToFullyWetAndBack)
 {
     auto solo = std::make_unique<VexorEffect>();
@@ -296,11 +377,13 @@ TEST (VexorEffect, PunchAtZeroLeavesTheWetPathUntouched)
 
             if (c.expectIdentical)
             {
-                ASSERT_EQ (l, refL);
-                ASSERT_EQ (r, refR);
+                // The engine sums each filter's products in its own order, so the two
+                // chains part only by rounding (which the low shelf's poles enlarge).
+                ASSERT_NEAR (l, refL, 1e-10);
+                ASSERT_NEAR (r, refR, 1e-10);
             }
             // Punch only ever raises the signal.
-            ASSERT_GE (std::abs (l), std::abs (refL) * (1.0 - 1e-12));
+            ASSERT_GE (std::abs (l), std::abs (refL) - 1e-10);
             largestDifference = std::max (largestDifference, std::abs (l - refL));
         }
         if (!c.expectIdentical)

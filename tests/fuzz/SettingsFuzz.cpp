@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the settings store as the content of its file, then uses
 // what it read the way an instance uses a saved default.
 
+#include "FuzzReplay.h"
 #include "Preferences.h"
 #include "TestFolders.h"
 
@@ -9,9 +10,22 @@ namespace
 juce::File settingsFile;
 }
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
 {
-    settingsFile = TestFolders::createUnique ("oxal-settings-fuzz").getChildFile ("settings.pref");
+    // The store syncs the file to disk on every write: in a RAM folder that costs nothing,
+    // so a busy disk does not slow the run down.
+    const juce::File ramFolder ("/dev/shm");
+    const auto folder =
+        ramFolder.isDirectory() && ramFolder.hasWriteAccess()
+            ? ramFolder.getChildFile ("oxal-settings-fuzz-" + juce::Uuid().toString())
+            : TestFolders::createUnique ("oxal-settings-fuzz");
+    folder.createDirectory();
+    settingsFile = folder.getChildFile ("settings.pref");
+    std::atexit ([] { settingsFile.getParentDirectory().deleteRecursively(); });
+
+    if (const auto result = FuzzReplay::runIfAsked (*argc, *argv))
+        std::exit (*result);
+
     return 0;
 }
 

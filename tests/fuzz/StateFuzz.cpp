@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to both ways state enters the plug-in: host state and preset
-// data. Any crash, sanitizer report or non-finite output is a finding.
+// data, and saves what was restored. Any crash, sanitizer report, non-finite output or
+// saved state that the plug-in refuses to read back is a finding.
 
+#include "FuzzReplay.h"
 #include "TemplateEffectAudioProcessor.h"
 #include "TestFolders.h"
 
@@ -10,6 +12,7 @@
 namespace
 {
 TemplateEffectAudioProcessor* processor = nullptr;
+juce::File home;
 
 juce::MemoryBlock wrapAsStateBlock (const uint8_t* data, size_t size)
 {
@@ -36,15 +39,48 @@ void processAndCheck()
             if (!std::isfinite (buffer.getSample (c, i)))
                 std::abort();
 }
+
+// What the host would save now must be a state the plug-in reads back.
+void saveAndCheck()
+{
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(),
+                                                             static_cast<int> (saved.getSize()));
+    if (xml == nullptr || !xml->hasTagName (processor->stateType))
+        std::abort();
+
+    processor->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+}
+
+void restoreAndCheck (const void* data, int size, bool asPreset)
+{
+    if (asPreset)
+        processor->applyPresetData (data, size);
+    else
+        processor->setStateInformation (data, size);
+
+    processAndCheck();
+    saveAndCheck();
+}
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
 {
-    TestFolders::useFreshHome ("oxal-fuzz-home");
+    home = TestFolders::useFreshHome ("oxal-fuzz-home");
+    std::atexit ([] { home.deleteRecursively(); });
     juce::MessageManager::getInstance();
     processor = new TemplateEffectAudioProcessor();
     processor->enableAllBuses();
     processor->prepareToPlay (48000.0, 32);
+
+    if (const auto result = FuzzReplay::runIfAsked (*argc, *argv))
+    {
+        delete processor;
+        std::exit (*result);
+    }
+
     return 0;
 }
 
@@ -54,15 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
 
     const int length = static_cast<int> (size);
-    processor->setStateInformation (data, length);
-    processAndCheck();
-    processor->applyPresetData (data, length);
-    processAndCheck();
+    restoreAndCheck (data, length, false);
+    restoreAndCheck (data, length, true);
 
     const auto wrapped = wrapAsStateBlock (data, size);
-    processor->setStateInformation (wrapped.getData(), static_cast<int> (wrapped.getSize()));
-    processAndCheck();
-    processor->applyPresetData (wrapped.getData(), static_cast<int> (wrapped.getSize()));
-    processAndCheck();
+    const int wrappedLength = static_cast<int> (wrapped.getSize());
+    restoreAndCheck (wrapped.getData(), wrappedLength, false);
+    restoreAndCheck (wrapped.getData(), wrappedLength, true);
     return 0;
 }

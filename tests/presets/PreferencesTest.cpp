@@ -1,6 +1,8 @@
 #include "Preferences.h"
 #include "PresetTestSupport.h"
 
+#include <limits>
+
 namespace
 {
 juce::MemoryBlock bytesOf (const juce::File& file)
@@ -139,6 +141,38 @@ TEST (Preferences, UnusableFileIsIgnoredThenReplacedByTheFirstChange)
 
         EXPECT_EQ (bytesOf (settings), valid);
     }
+}
+
+TEST (Preferences, NumbersThatAreNotFiniteReadAsMissing)
+{
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const auto inf = std::numeric_limits<double>::infinity();
+
+    auto state = savedState();
+    state.setProperty ("scale_fac_id", nan, nullptr);
+    state.setProperty ("up", inf, nullptr);
+    state.setProperty ("list", juce::Array<juce::var>{1.0, juce::Array<juce::var>{-inf}}, nullptr);
+    state.setProperty ("huge", 1.0e308, nullptr);
+    state.setProperty ("text", "nan", nullptr);
+    state.getChild (0).setProperty ("value", -inf, nullptr);
+
+    const TempFolder temp;
+    const auto settings = temp.get().getChildFile ("settings.pref");
+    const auto original = streamOf (rootWith (state));
+    settings.replaceWithData (original.getData(), original.getSize());
+
+    const Preferences preferences (settings);
+    const auto read = preferences.getChildWithName ("OXAL_2");
+    ASSERT_TRUE (read.isValid());
+    for (const char* gone : {"scale_fac_id", "up", "list"})
+        EXPECT_FALSE (read.hasProperty (gone)) << gone;
+    EXPECT_FALSE (read.getChild (0).hasProperty ("value"));
+
+    EXPECT_EQ (read["huge"], juce::var (1.0e308));
+    EXPECT_EQ (read["text"].toString(), "nan");
+    EXPECT_EQ (read["count"], juce::var (7));
+    EXPECT_EQ (read.getChild (1)["value"], juce::var (42.5));
+    EXPECT_EQ (bytesOf (settings), original);
 }
 
 TEST (Preferences, ReadOnlyFileIsReadButNeverRewritten)

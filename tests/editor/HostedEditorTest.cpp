@@ -1,0 +1,204 @@
+#include "EditorHost.h"
+#include "HostedPlugin.h"
+#include "TestMain.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace
+{
+struct HostedEditor : ::testing::Test
+{
+    std::unique_ptr<juce::AudioPluginInstance> plugin = load();
+
+    static std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        juce::String error;
+        auto instance = HostedPlugin::load (juce::File (OXAL_VST3_PATH), 48000.0, 512, 2, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    static juce::Rectangle<int> sizeOf (const juce::Component& c)
+    {
+        return {c.getWidth(), c.getHeight()};
+    }
+
+    /** Enough of the window is painted, in enough colours, to be the editor and not an
+        empty or uniformly cleared frame. */
+    static void expectDrawn (EditorHost::Window& window)
+    {
+        const auto image = EditorHost::capture (window);
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), window.getWidth());
+        EXPECT_EQ (image.getHeight(), window.getHeight());
+
+        int lit = 0;
+        std::set<juce::uint32> colours;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                lit += c.getBrightness() > 0.1f ? 1 : 0;
+                colours.insert (c.getARGB());
+            }
+
+        EXPECT_GT (lit, image.getWidth() * image.getHeight() / 100);
+        EXPECT_GT (colours.size(), 32u);
+    }
+};
+} // namespace
+
+TEST_F (HostedEditor, OpensAtItsDefaultSizeAndResizesFromTheHostKeepingItsAspect)
+{
+    ASSERT_NE (plugin, nullptr);
+    EditorHost::Window window (*plugin);
+    ASSERT_NE (window.getEditor(), nullptr);
+    EditorHost::pumpMessages (800);
+
+    EXPECT_EQ (sizeOf (*window.getEditor()), juce::Rectangle<int> (483, 598));
+    expectDrawn (window);
+
+    window.resizeFromHost (780, 966);
+    EditorHost::pumpMessages (500);
+    EXPECT_EQ (sizeOf (*window.getEditor()), juce::Rectangle<int> (780, 966));
+    expectDrawn (window);
+
+    window.resizeFromHost (2000, 2000);
+    EditorHost::pumpMessages (200);
+    EXPECT_EQ (sizeOf (*window.getEditor()), juce::Rectangle<int> (780, 966));
+
+    window.resizeFromHost (100, 100);
+    EditorHost::pumpMessages (200);
+    EXPECT_EQ (sizeOf (*window.getEditor()), juce::Rectangle<int> (390, 483));
+
+    window.resizeFromHost (600, 600);
+    EditorHost::pumpMessages (500);
+    const auto size = sizeOf (*window.getEditor());
+    EXPECT_NEAR (static_cast<double> (size.getWidth()) / size.getHeight(), 520.0 / 644.0, 0.003);
+    expectDrawn (window);
+}
+
+TEST_F (HostedEditor, KeepsItsSizeInTheHostState)
+{
+    ASSERT_NE (plugin, nullptr);
+    {
+        EditorHost::Window window (*plugin);
+        EditorHost::pumpMessages (300);
+        window.resizeFromHost (780, 966);
+        EditorHost::pumpMessages (300);
+    }
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+
+    auto restored = load();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    EditorHost::pumpMessages (100);
+
+    EditorHost::Window window (*restored);
+    EditorHost::pumpMessages (300);
+    EXPECT_EQ (sizeOf (*window.getEditor()), juce::Rectangle<int> (780, 966));
+}
+
+TEST_F (HostedEditor, OpeningAndClosingWhileAudioAndAutomationRunNeverCrashes)
+{
+    ASSERT_NE (plugin, nullptr);
+    auto* amount = HostedPlugin::findParameter (*plugin, "minMaxId");
+    auto* mix = HostedPlugin::findParameter (*plugin, "dryWetId");
+    auto* solo = HostedPlugin::findParameter (*plugin, "soloID");
+    ASSERT_TRUE (amount != nullptr && mix != nullptr && solo != nullptr);
+
+    EditorHost::AudioPlayer player (*plugin, 48000.0, 256);
+    // Every block moves the pad's parameters from the audio thread, so notices to the
+    // editor are in flight whenever it closes.
+    player.automation = [=] (juce::AudioPluginInstance&, int block)
+    {
+        amount->setValue (static_cast<float> (block % 100) / 100.0f);
+        mix->setValue (static_cast<float> ((block * 7) % 100) / 100.0f);
+        solo->setValue (block % 50 < 25 ? 0.0f : 1.0f);
+    };
+    player.startThread();
+
+    for (int round = 0; round < 25; ++round)
+    {
+        EditorHost::Window window (*plugin);
+        ASSERT_NE (window.getEditor(), nullptr);
+        EditorHost::pumpMessages (10 + (round % 5) * 20);
+    }
+
+    const int blocksBefore = player.blocksPlayed.load();
+    EditorHost::pumpMessages (100);
+    EXPECT_GT (player.blocksPlayed.load(), blocksBefore);
+    player.stopThread (4000);
+}
+
+namespace
+{
+/** Counts the change gestures a hosted plug-in reports for each parameter. */
+struct GestureCounter : juce::AudioProcessorListener
+{
+    std::map<int, int> begun, ended;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        ++begun[index];
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        ++ended[index];
+    }
+};
+} // namespace
+
+TEST_F (HostedEditor, ADragOnTheKnobMovesAmountAndMixInOneGestureEach)
+{
+    ASSERT_NE (plugin, nullptr);
+    auto* amount = HostedPlugin::findParameter (*plugin, "minMaxId");
+    auto* mix = HostedPlugin::findParameter (*plugin, "dryWetId");
+    ASSERT_TRUE (amount != nullptr && mix != nullptr);
+    const float amountBefore = amount->getValue();
+    const float mixBefore = mix->getValue();
+
+    EditorHost::Window window (*plugin);
+    EditorHost::pumpMessages (600);
+    GestureCounter gestures;
+    plugin->addListener (&gestures);
+
+    // At the default amount and mix the knob sits in the middle of the 370 x 370 pad,
+    // which starts at (75, 149) on the 520 x 644 canvas.
+    const float scale = static_cast<float> (window.getHeight()) / 644.0f;
+    const auto knob = (juce::Point<float> (75.0f + 185.75f, 149.0f + 185.75f) * scale).roundToInt();
+    const auto start = window.localPointToGlobal (knob);
+
+    EditorHost::movePointer (start);
+    EditorHost::pumpMessages (150);
+    EditorHost::setLeftButton (true);
+    EditorHost::pumpMessages (150);
+    for (int step = 1; step <= 10; ++step)
+    {
+        EditorHost::movePointer (start + juce::Point<int> (6 * step, -5 * step));
+        EditorHost::pumpMessages (30);
+    }
+    EditorHost::setLeftButton (false);
+    EditorHost::pumpMessages (300);
+    plugin->removeListener (&gestures);
+
+    EXPECT_GT (amount->getValue(), amountBefore + 0.1f);
+    EXPECT_GT (mix->getValue(), mixBefore + 0.1f);
+    for (auto* parameter : {amount, mix})
+    {
+        const int index = parameter->getParameterIndex();
+        EXPECT_EQ (gestures.begun[index], 1) << parameter->getName (64);
+        EXPECT_EQ (gestures.ended[index], 1) << parameter->getName (64);
+    }
+}
+
+int main (int argc, char** argv)
+{
+    return runTestsInFreshHome (argc, argv, "oxal-hosted-editor-test-home");
+}

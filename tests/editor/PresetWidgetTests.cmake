@@ -1,0 +1,15 @@
+# The preset bar's buttons, the preset browser and the preset combo, on real preset
+# folders in temporary locations. The tests pump the message loop to run posted jobs.
+add_executable(oxal_preset_widget_tests
+    ${PROJECT_SOURCE_DIR}/tests/presets/PresetTestSupport.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/PresetWidgetTestMain.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/PresetWidgetTestSupport.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/PresetButtonsTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/PresetWindowTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/PresetComboTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/PresetBarInEditorTest.cpp)
+target_compile_options(oxal_preset_widget_tests PRIVATE ${OXAL_WARNING_FLAGS})
+target_include_directories(oxal_preset_widget_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/presets)
+target_link_libraries(oxal_preset_widget_tests PRIVATE
+    oxal_editor oxal_juce_shared oxal_test_support GTest::gtest)
+gtest_discover_tests(oxal_preset_widget_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)

@@ -1,0 +1,199 @@
+#include "EditorHost.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cmath>
+#include <unistd.h>
+
+namespace EditorHost
+{
+Window::Window (juce::AudioPluginInstance& p)
+    : plugin (p)
+{
+    editor.reset (plugin.createEditorIfNeeded());
+    if (editor == nullptr)
+        return;
+
+    setOpaque (true);
+    addAndMakeVisible (*editor);
+    setSize (editor->getWidth(), editor->getHeight());
+    setTopLeftPosition (20, 20);
+    addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    setVisible (true);
+}
+
+Window::~Window()
+{
+    if (editor != nullptr)
+    {
+        plugin.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+}
+
+void Window::resizeFromHost (int width, int height)
+{
+    if (editor != nullptr)
+        editor->setSize (width, height);
+}
+
+void Window::childBoundsChanged (juce::Component* child)
+{
+    if (child == editor.get())
+        setSize (child->getWidth(), child->getHeight());
+}
+
+AudioPlayer::AudioPlayer (juce::AudioPluginInstance& p, double rate, int block)
+    : juce::Thread ("audio")
+    , plugin (p)
+    , sampleRate (rate)
+    , blockSize (block)
+{
+}
+
+AudioPlayer::~AudioPlayer()
+{
+    stopThread (4000);
+}
+
+void AudioPlayer::run()
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (7);
+    const double beat = sampleRate * 60.0 / 120.0 / 2.0; // eighth notes at 120 bpm
+    long long sample = 0;
+    const double blockSeconds = blockSize / sampleRate;
+    auto nextBlockTime = juce::Time::getMillisecondCounterHiRes();
+
+    while (!threadShouldExit())
+    {
+        for (int i = 0; i < blockSize; ++i, ++sample)
+        {
+            const double inBeat = std::fmod (static_cast<double> (sample), beat);
+            const auto step = static_cast<long long> (static_cast<double> (sample) / beat) % 8;
+            const double t = inBeat / sampleRate;
+            const double kick = (step % 4 == 0)
+                                    ? std::sin (2.0 * juce::MathConstants<double>::pi *
+                                                (50.0 + 120.0 * std::exp (-t * 30.0)) * t) *
+                                          std::exp (-t * 9.0)
+                                    : 0.0;
+            const double hat = (random.nextDouble() * 2.0 - 1.0) * std::exp (-t * 60.0) * 0.3;
+            const double bass = 0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 55.0 *
+                                                static_cast<double> (sample) / sampleRate);
+            const auto value = static_cast<float> (0.8 * kick + hat + bass);
+            buffer.setSample (0, i, value);
+            buffer.setSample (1, i, value);
+        }
+
+        if (automation)
+            automation (plugin, blocksPlayed.load());
+
+        plugin.processBlock (buffer, midi);
+        ++blocksPlayed;
+
+        // Real time, like a sound card would ask for it.
+        nextBlockTime += blockSeconds * 1000.0;
+        const auto wait = nextBlockTime - juce::Time::getMillisecondCounterHiRes();
+        if (wait > 0)
+            juce::Thread::sleep (static_cast<int> (wait));
+        else
+            nextBlockTime = juce::Time::getMillisecondCounterHiRes();
+    }
+}
+
+void pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+juce::Image capture (juce::Component& topLevelWindow)
+{
+    auto* peer = topLevelWindow.getPeer();
+    if (peer == nullptr)
+        return {};
+
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return {};
+
+    const auto window = reinterpret_cast<::Window> (peer->getNativeHandle());
+    const auto width = static_cast<unsigned> (topLevelWindow.getWidth());
+    const auto height = static_cast<unsigned> (topLevelWindow.getHeight());
+
+    juce::Image result;
+    XSync (display, False);
+    if (auto* pixels = XGetImage (display, window, 0, 0, width, height, AllPlanes, ZPixmap))
+    {
+        result = juce::Image (juce::Image::RGB, static_cast<int> (width), static_cast<int> (height),
+                              false);
+        for (int y = 0; y < static_cast<int> (height); ++y)
+            for (int x = 0; x < static_cast<int> (width); ++x)
+            {
+                const auto p = XGetPixel (pixels, x, y);
+                result.setPixelAt (x, y,
+                                   juce::Colour (static_cast<juce::uint8> ((p >> 16) & 0xff),
+                                                 static_cast<juce::uint8> ((p >> 8) & 0xff),
+                                                 static_cast<juce::uint8> (p & 0xff)));
+            }
+        XDestroyImage (pixels);
+    }
+
+    XCloseDisplay (display);
+    return result;
+}
+
+namespace
+{
+template <typename Action>
+void withDisplay (Action&& action)
+{
+    if (auto* display = XOpenDisplay (nullptr))
+    {
+        action (display);
+        XSync (display, False);
+        XCloseDisplay (display);
+    }
+}
+} // namespace
+
+void movePointer (juce::Point<int> screenPosition)
+{
+    withDisplay ([screenPosition] (Display* display)
+                 { XTestFakeMotionEvent (display, -1, screenPosition.x, screenPosition.y, 0); });
+}
+
+void setLeftButton (bool pressed)
+{
+    withDisplay ([pressed] (Display* display)
+                 { XTestFakeButtonEvent (display, 1, pressed ? True : False, 0); });
+}
+
+juce::StringPairArray threadCpuSeconds()
+{
+    juce::StringPairArray result;
+    const auto ticksPerSecond = static_cast<double> (sysconf (_SC_CLK_TCK));
+
+    for (const auto& task :
+         juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        const auto name = task.getChildFile ("comm").loadFileAsString().trim();
+        // The name in stat may hold spaces; the fields after it are what we want.
+        const auto stat = task.getChildFile ("stat").loadFileAsString();
+        const auto fields =
+            juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", "");
+        if (fields.size() < 14)
+            continue;
+
+        // Fields 14 and 15 of the record (user and system time), counted after the name.
+        const double seconds =
+            (fields[11].getDoubleValue() + fields[12].getDoubleValue()) / ticksPerSecond;
+        const auto key = task.getFileName() == juce::String (getpid()) ? "message thread" : name;
+        const auto previous = result[key].getDoubleValue();
+        result.set (key, juce::String (previous + seconds, 3));
+    }
+    return result;
+}
+} // namespace EditorHost
