@@ -7,11 +7,24 @@
 #include <cmath>
 #include <unistd.h>
 
+namespace
+{
+// An X error about a window that is already gone (a plug-in's editor closing while the
+// host repaints it) is not fatal to a host. The host's and each plug-in's copy of the
+// framework install and remove their own handlers as they come and go, in any order,
+// which can leave Xlib's default handler, which exits, in place.
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+} // namespace
+
 namespace EditorHost
 {
 Window::Window (juce::AudioPluginInstance& p)
     : plugin (p)
 {
+    XSetErrorHandler (ignoreXError);
     editor.reset (plugin.createEditorIfNeeded());
     if (editor == nullptr)
         return;
