@@ -81,11 +81,6 @@ JoystickControl::JoystickControl (const juce::String& xParamIdIn, const juce::St
 {
     jassert (parameterManager != nullptr);
 
-    // parameterChanged makes safe pointers to the pad on the host's threads; the shared
-    // reference behind them must already exist then, since creating it is not thread-safe.
-    const SafePointer<JoystickControl> makeSharedReference (this);
-    juce::ignoreUnused (makeSharedReference);
-
     setRepaintsOnMouseActivity (true);
 
     if (parameterManager->valueTreeState != nullptr)
@@ -93,6 +88,8 @@ JoystickControl::JoystickControl (const juce::String& xParamIdIn, const juce::St
         parameterManager->valueTreeState->addParameterListener (xParamId, this);
         parameterManager->valueTreeState->addParameterListener (yParamId, this);
     }
+
+    automationWatch.startTimer (30);
 }
 
 JoystickControl::~JoystickControl()
@@ -224,18 +221,21 @@ void JoystickControl::mouseDoubleClick (const juce::MouseEvent& e)
 //==============================================================================
 void JoystickControl::parameterChanged (const juce::String& parameterID, float newValue)
 {
+    juce::ignoreUnused (parameterID, newValue);
+
     if (!juce::MessageManager::existsAndIsCurrentThread())
     {
-        juce::MessageManager::callAsync (
-            [pad = SafePointer<JoystickControl> (this), parameterID, newValue]
-            {
-                if (auto* target = pad.getComponent())
-                    target->parameterChanged (parameterID, newValue);
-            });
+        automationPending = true;
         return;
     }
 
     repaint();
+}
+
+void JoystickControl::AutomationWatch::timerCallback()
+{
+    if (pad.automationPending.exchange (false))
+        pad.repaint();
 }
 
 void JoystickControl::setFromMouse (juce::Point<int> position, bool updateX, bool updateY)

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -84,6 +85,21 @@ private:
     // Gestures begun by a press and not yet ended; the destructor ends them so a host
     // never keeps a parameter touched after the editor closed mid-drag.
     bool gesturesOpen = false;
+
+    // Automation arrives on the host's audio thread, which must never allocate or wait, so
+    // it only raises a flag; the message thread picks it up on its next tick.
+    struct AutomationWatch : juce::Timer
+    {
+        explicit AutomationWatch (JoystickControl& p)
+            : pad (p)
+        {
+        }
+        void timerCallback() override;
+        JoystickControl& pad;
+    };
+
+    std::atomic<bool> automationPending{false};
+    AutomationWatch automationWatch{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JoystickControl)
 };

@@ -429,17 +429,13 @@ TEST_F (PadFixture, ClosingMidDragEndsTheOpenGestures)
                                                     "end:minMaxId", "end:dryWetId"}));
 }
 
-/** Runs the message loop until everything posted before this call has run. */
+/** Runs the message loop long enough for the pad's automation watch to tick. */
 void runPostedCalls()
 {
-    auto done = std::make_shared<bool> (false);
-    juce::MessageManager::callAsync ([done] { *done = true; });
-    for (int i = 0; i < 200 && !*done; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    ASSERT_TRUE (*done);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
 }
 
-TEST_F (PadFixture, ChangeFromAnotherThreadRepaintsOnlyThroughThePostedCall)
+TEST_F (PadFixture, ChangeFromAnotherThreadRepaintsOnlyOnTheMessageThread)
 {
     runPostedCalls();
     int repaints = 0;
@@ -459,7 +455,7 @@ TEST_F (PadFixture, ChangeFromAnotherThreadRepaintsOnlyThroughThePostedCall)
     EXPECT_GE (repaints, 1);
 }
 
-TEST_F (PadFixture, PostedCallDoesNothingOnceThePadIsGone)
+TEST_F (PadFixture, AutomationDoesNothingOnceThePadIsGone)
 {
     runPostedCalls();
     int repaints = 0;
