@@ -16,3 +16,9 @@ set(OXAL_JUCE_DEFINITIONS
     JUCE_REPORT_APP_USAGE=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
+
+# Only the plug-in's entry points leave its file: our classes, pictures and framework copy
+# stay inside, so a host that shares symbols between plug-ins never mixes two copies.
+function(oxal_hide_symbols)
+    set_target_properties(${ARGN} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()

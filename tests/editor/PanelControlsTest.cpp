@@ -1,5 +1,6 @@
 #include "OversampleDropdown.h"
 #include "PanelSlider.h"
+#include "StubProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -114,30 +115,6 @@ TEST (PanelSlider, WritesItsHelpTextWhileHovered)
 class OversampleDropdownTest : public ::testing::Test
 {
 protected:
-    struct Host : juce::AudioProcessor
-    {
-        Host()
-            : AudioProcessor (BusesProperties())
-        {
-        }
-        const juce::String getName() const override { return "host"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-    };
-
     static juce::AudioProcessorValueTreeState::ParameterLayout layout()
     {
         juce::AudioProcessorValueTreeState::ParameterLayout l;
@@ -147,7 +124,7 @@ protected:
         return l;
     }
 
-    Host host;
+    StubProcessor host;
     juce::AudioProcessorValueTreeState state{host, nullptr, "STATE", layout()};
     HelpLabelHolder help;
 };
