@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProcessorParameterAccess.h"
 #include "TemplateEffectAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +16,12 @@ struct ProcessorFixture : ::testing::Test
 
     juce::RangedAudioParameter& param (const juce::String& id)
     {
-        auto* p = processor->parameterManager.valueTreeState->getParameter (id);
-        if (p == nullptr)
-            throw std::runtime_error ("no parameter " + id.toStdString());
-        return *p;
+        return parameterOf (*processor, id);
     }
 
     void setValue (const juce::String& id, float value)
     {
-        auto& p = param (id);
-        p.setValueNotifyingHost (p.convertTo0to1 (value));
+        setParameterValue (*processor, id, value);
     }
 
     /** One host block of silence (or of the given buffer), running the queued callbacks. */

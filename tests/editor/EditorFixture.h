@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorIds.h"
+#include "ProcessorParameterAccess.h"
 #include "TemplateEffectAudioProcessor.h"
 #include "TemplateEffectAudioProcessorEditor.h"
 
@@ -31,16 +32,12 @@ struct EditorFixture : ::testing::Test
 
     juce::RangedAudioParameter& param (const juce::String& id)
     {
-        auto* p = processor->parameterManager.valueTreeState->getParameter (id);
-        if (p == nullptr)
-            throw std::runtime_error ("no parameter " + id.toStdString());
-        return *p;
+        return parameterOf (*processor, id);
     }
 
     void setValue (const juce::String& id, float value)
     {
-        auto& p = param (id);
-        p.setValueNotifyingHost (p.convertTo0to1 (value));
+        setParameterValue (*processor, id, value);
     }
 
     double storedScale()
