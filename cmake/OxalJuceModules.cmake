@@ -28,11 +28,19 @@ target_link_libraries(oxal_juce_headers INTERFACE juce::juce_recommended_config_
 
 # The VST2 interface comes from Debian's FST headers (fst-dev); the framework's VST2 wrapper
 # and host include them through the forwarding headers in plugin/vst2-interface.
-find_path(OXAL_FST_INCLUDE_DIR pluginterfaces/fst/aeffectx.h)
+# The headers are the same for every target platform: look for them on the build machine.
+find_path(OXAL_FST_INCLUDE_DIR pluginterfaces/fst/aeffectx.h NO_CMAKE_FIND_ROOT_PATH)
 if(NOT OXAL_FST_INCLUDE_DIR)
     message(FATAL_ERROR "The VST2 interface headers are missing: install fst-dev (scripts/deps.sh)")
 endif()
 set(OXAL_VST2_INTERFACE_DIR ${PROJECT_SOURCE_DIR}/plugin/vst2-interface)
+if(CMAKE_CROSSCOMPILING)
+    # The build machine's include folder is not searched for another system: a copy of
+    # the headers in the build tree is.
+    file(COPY ${OXAL_FST_INCLUDE_DIR}/pluginterfaces/fst
+         DESTINATION ${CMAKE_BINARY_DIR}/fst-include/pluginterfaces)
+    target_include_directories(oxal_juce_headers SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/fst-include)
+endif()
 juce_set_vst2_sdk_path(${OXAL_VST2_INTERFACE_DIR})
 
 # The framework for tests and tools: the plug-in's modules plus the formats and the VST3

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when missing.
+# With "windows", also those of the Windows cross-build.
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,12 @@ packages=(
     fonts-inter fonts-open-sans
     clang libclang-rt-14-dev
 )
+
+# "windows": what scripts/build-windows.sh needs to cross-build and to test under Wine.
+if [ "${1:-}" = windows ]; then
+    packages+=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+        libz-mingw-w64-dev wine wine64 dpkg-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
