@@ -6,9 +6,11 @@
 #include "HostedPlugin.h"
 #include "ScreenCapture.h"
 
+#include <atomic>
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -109,12 +111,12 @@ juce::String fixed (double value, int decimals = 6)
 }
 
 /** The input every platform feeds the plug-in, bit for bit: sines by rotation rather than
-    from a maths library, a burst that decays every quarter second, and seeded noise. */
+    from a maths library, a decaying burst every quarter second, and seeded noise. */
 class TestSignal
 {
 public:
-    explicit TestSignal (double gain = 1.0)
-        : gain (gain)
+    explicit TestSignal (double inputGain = 1.0)
+        : gain (inputGain)
         , tones{Oscillator (110.0), Oscillator (440.0), Oscillator (1250.0)}
     {
     }
@@ -531,6 +533,10 @@ void checkEditor (juce::AudioPluginInstance& plugin, const juce::File& pngFile, 
 
 void compareReport (const juce::StringArray& lines, const juce::File& referenceFile, Checks& checks)
 {
+    if (!checks.check (referenceFile.existsAsFile(),
+                       "reference " + referenceFile.getFullPathName() + " found"))
+        return;
+
     const auto reference = juce::StringArray::fromLines (referenceFile.loadFileAsString());
     int differing = 0;
     for (int i = 0; i < juce::jmax (lines.size(), reference.size()); ++i)
@@ -541,9 +547,8 @@ void compareReport (const juce::StringArray& lines, const juce::File& referenceF
         Checks::note ("line " + juce::String (i + 1) + " here:      " + lines[i]);
         Checks::note ("line " + juce::String (i + 1) + " reference: " + reference[i]);
     }
-    checks.check (referenceFile.existsAsFile() && differing == 0,
-                  "report.txt equals the reference's (" + juce::String (differing) +
-                      " lines differ)");
+    checks.check (differing == 0, "report.txt equals the reference's (" + juce::String (differing) +
+                                      " lines differ)");
 }
 
 void compareAudio (const std::vector<float>& audio, const juce::File& referenceFile, Checks& checks)
