@@ -4,6 +4,7 @@
 // editor on screen.
 
 #include "HostedPlugin.h"
+#include "ParameterCases.h"
 #include "ScreenCapture.h"
 
 #include <atomic>
@@ -31,6 +32,7 @@ struct Options
     juce::File plugin, outputFolder, referenceFolder;
     juce::String expectAppData;
     bool editor = false;
+    bool readBack = true;
 };
 
 bool parse (const juce::StringArray& args, Options& options, juce::String& error)
@@ -39,9 +41,10 @@ bool parse (const juce::StringArray& args, Options& options, juce::String& error
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        if (arg == "--editor")
+        if (arg == "--editor" || arg == "--editor-unread")
         {
             options.editor = true;
+            options.readBack = arg == "--editor";
             continue;
         }
         if (i + 1 >= args.size())
@@ -214,11 +217,67 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& file, Checks&
     return plugin;
 }
 
+/** A parameter by its id or, in a VST2, which publishes no ids, by its name. */
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
+                                              const juce::String& id)
+{
+    if (auto* parameter = HostedPlugin::findParameter (plugin, id))
+        return parameter;
+    for (const auto& entry : ParameterCases::hostTable)
+        if (id == entry.id)
+            return HostedPlugin::findParameter (plugin, entry.name);
+    return nullptr;
+}
+
+/** Names, labels, defaults and texts as the parameter table has them. */
+void checkTable (juce::AudioPluginInstance& plugin, Checks& checks)
+{
+    int differing = 0;
+    const auto differs = [&differing] (const juce::String& what)
+    {
+        Checks::note (what);
+        ++differing;
+    };
+
+    // A VST2 host learns no defaults, nor texts of values other than the current one.
+    const bool vst2 = plugin.getPluginDescription().pluginFormatName == "VST";
+    const auto& parameters = plugin.getParameters();
+    for (const auto& entry : ParameterCases::hostTable)
+    {
+        const auto index = static_cast<int> (&entry - ParameterCases::hostTable);
+        auto* parameter = parameters[index];
+        if (parameter == nullptr)
+        {
+            differs ("no parameter " + juce::String (index));
+            continue;
+        }
+        if (parameter->getName (1024) != entry.name || parameter->getLabel() != entry.label ||
+            (!vst2 && std::abs (parameter->getDefaultValue() - entry.defaultNormalised) > 1.0e-4f))
+            differs ("parameter " + juce::String (index) + ": \"" + parameter->getName (1024) +
+                     "\" \"" + parameter->getLabel() + "\" " +
+                     fixed (parameter->getDefaultValue()));
+    }
+
+    for (const auto& textCase : ParameterCases::textCases)
+    {
+        auto* parameter =
+            textCase.normalised && !vst2 ? findParameter (plugin, textCase.id) : nullptr;
+        if (parameter != nullptr && parameter->getText (textCase.value, 1024) != textCase.text)
+            differs (juce::String (textCase.id) + " at " + fixed (textCase.value) + ": \"" +
+                     parameter->getText (textCase.value, 1024) + "\", not \"" + textCase.text +
+                     "\"");
+    }
+
+    checks.check (differing == 0, "names, labels, defaults and texts as the parameter table has "
+                                  "them (" +
+                                      juce::String (differing) + " differ)");
+}
+
 bool apply (juce::AudioPluginInstance& plugin, const Setting& setting)
 {
     for (const auto& [id, value] : setting.values)
     {
-        auto* parameter = HostedPlugin::findParameter (plugin, id);
+        auto* parameter = findParameter (plugin, id);
         if (parameter == nullptr)
             return false;
         parameter->setValueNotifyingHost (value);
@@ -263,7 +322,7 @@ juce::StringArray describeParameters (juce::AudioPluginInstance& plugin)
 std::vector<int> latencies (juce::AudioPluginInstance& plugin)
 {
     std::vector<int> result;
-    auto* oversampling = HostedPlugin::findParameter (plugin, "oversampleId");
+    auto* oversampling = findParameter (plugin, "oversampleId");
     if (oversampling == nullptr)
         return result;
 
@@ -493,7 +552,16 @@ private:
     juce::AudioPluginInstance& plugin;
 };
 
-void checkEditor (juce::AudioPluginInstance& plugin, const juce::File& pngFile, Checks& checks)
+/** The window's pixels as the display shows them. */
+ScreenCapture::Pixels captureScreen (juce::Component& window)
+{
+    const auto area =
+        juce::Desktop::getInstance().getDisplays().logicalToPhysical (window.getScreenBounds());
+    return ScreenCapture::capture (area.getX(), area.getY(), area.getWidth(), area.getHeight());
+}
+
+void checkEditor (juce::AudioPluginInstance& plugin, const juce::File& pngFile, bool readBack,
+                  Checks& checks)
 {
     AudioThread audio (plugin);
     audio.startThread (juce::Thread::Priority::highest);
@@ -512,17 +580,22 @@ void checkEditor (juce::AudioPluginInstance& plugin, const juce::File& pngFile, 
                           juce::String (expectedEditorHeight) + "), " +
                           juce::String (audio.blocksPlayed.load()) + " blocks played meanwhile");
 
-        const auto area =
-            juce::Desktop::getInstance().getDisplays().logicalToPhysical (window.getScreenBounds());
-        const auto pixels =
-            ScreenCapture::capture (area.getX(), area.getY(), area.getWidth(), area.getHeight());
-        const bool captured = !pixels.argb.empty() && writePng (pixels, pngFile);
-        const auto share = nonBackgroundShare (pixels);
-        checks.check (captured && share > 0.2,
-                      "editor on screen: captured " + juce::String (pixels.width) + "x" +
-                          juce::String (pixels.height) + " into " + pngFile.getFileName() + ", " +
-                          juce::String (juce::roundToInt (100.0 * share)) +
-                          "% of pixels differ from the most common colour (more than 20% wanted)");
+        if (readBack)
+        {
+            const auto pixels = captureScreen (window);
+            const bool captured = !pixels.argb.empty() && writePng (pixels, pngFile);
+            const auto share = nonBackgroundShare (pixels);
+            checks.check (captured && share > 0.2,
+                          "editor on screen: captured " + juce::String (pixels.width) + "x" +
+                              juce::String (pixels.height) + " into " + pngFile.getFileName() +
+                              ", " + juce::String (juce::roundToInt (100.0 * share)) +
+                              "% of pixels differ from the most common colour (more than 20% "
+                              "wanted)");
+        }
+        else
+        {
+            Checks::note ("editor's pixels not read back");
+        }
 
         window.closeEditor();
         pumpMessages (200);
@@ -632,6 +705,7 @@ int run (const Options& options)
                   juce::String (parameterCount) + " parameters (expected " +
                       juce::String (expectedParameterCount) + ")");
     report.addArray (describeParameters (*plugin));
+    checkTable (*plugin, checks);
 
     const auto latency = latencies (*plugin);
     const bool latencyOk =
@@ -707,7 +781,8 @@ int run (const Options& options)
     }
 
     if (options.editor)
-        checkEditor (*heavy, options.outputFolder.getChildFile ("editor.png"), checks);
+        checkEditor (*heavy, options.outputFolder.getChildFile ("editor.png"), options.readBack,
+                     checks);
 
     heavy->releaseResources();
     heavy.reset();
@@ -727,7 +802,7 @@ int main (int argc, char** argv)
     {
         std::cerr << error << "\n"
                   << "usage: plugin-check --plugin PATH --out DIR [--reference DIR] [--editor] "
-                     "[--expect-app-data common|user]\n";
+                     "[--editor-unread] [--expect-app-data common|user]\n";
         return 2;
     }
 

@@ -1,5 +1,19 @@
 #include "HostedPlugin.h"
 
+namespace
+{
+/** The framework's Windows host opens a VST3's module file only, not the bundle around it. */
+juce::File moduleToOpen (const juce::File& pluginFile)
+{
+#if JUCE_WINDOWS
+    if (pluginFile.isDirectory() && pluginFile.hasFileExtension ("vst3"))
+        return pluginFile.getChildFile ("Contents/x86_64-win")
+            .getChildFile (pluginFile.getFileName());
+#endif
+    return pluginFile;
+}
+} // namespace
+
 namespace HostedPlugin
 {
 std::unique_ptr<juce::AudioPluginFormat> formatFor (const juce::File& pluginFile)
@@ -16,7 +30,7 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& pluginFile, d
 {
     const auto format = formatFor (pluginFile);
     juce::OwnedArray<juce::PluginDescription> types;
-    format->findAllTypesForFile (types, pluginFile.getFullPathName());
+    format->findAllTypesForFile (types, moduleToOpen (pluginFile).getFullPathName());
 
     if (types.isEmpty())
     {

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Checks the Windows build under Wine against the Linux build: plugin-check runs the Linux
+# VST3 and VST2, then the Windows program runs the Windows files in a fresh Wine prefix and
+# compares itself with those runs, opening the VST3's editor on the display. Its pixels are
+# not read back: Wine draws the plug-in's OpenGL output into an off-screen X window that
+# neither Windows' screen copy nor the X server's root window shows.
+# usage: check-windows.sh LINUX_BUILD WINDOWS_BUILD WORK_FOLDER   (needs a display)
+set -euo pipefail
+
+linux_build="$(cd "$1" && pwd)"
+windows_build="$(cd "$2" && pwd)"
+work="$3"
+rm -rf "$work"
+mkdir -p "$work/home"
+work="$(cd "$work" && pwd)"
+
+artefacts=plugin/OXAL2_artefacts/Release
+linux_check="$linux_build/tools/plugin-check/plugin-check"
+windows_check="$windows_build/tools/plugin-check/plugin-check.exe"
+
+export WINEPREFIX="$work/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine=/usr/lib/wine/wine64
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+echo "== a fresh Wine prefix"
+"$wine" wineboot --init >/dev/null 2>&1
+trap '"$wine"server -k 2>/dev/null || true' EXIT
+
+status=0
+for format in VST3 VST; do
+    if [ "$format" = VST3 ]; then
+        linux_file="$linux_build/$artefacts/VST3/OXAL-2.vst3"
+        windows_file="$windows_build/$artefacts/VST3/OXAL-2.vst3"
+        editor=(--editor-unread)
+    else
+        linux_file="$linux_build/$artefacts/VST/OXAL-2.so"
+        windows_file="$windows_build/$artefacts/VST/OXAL-2.dll"
+        editor=()
+    fi
+
+    echo "== Linux $format"
+    (unset XDG_CONFIG_HOME; HOME="$work/home" "$linux_check" --plugin "$linux_file" \
+        --out "$work/linux-$format") || status=1
+
+    echo "== Windows $format under Wine, against the Linux run"
+    mkdir -p "$work/windows-$format"
+    "$wine" "$windows_check" --plugin "$(windows_path "$windows_file")" \
+        --out "$(windows_path "$work/windows-$format")" \
+        --reference "$(windows_path "$work/linux-$format")" \
+        --expect-app-data common "${editor[@]}" || status=1
+done
+
+# What Windows calls the common application data folder, seen from outside the prefix.
+settings="$WINEPREFIX/drive_c/ProgramData/MOLT Audio/settings/OXAL-2/settings.pref"
+presets="$WINEPREFIX/drive_c/ProgramData/MOLT Audio/presets/OXAL-2/User"
+if [ -f "$settings" ] && [ -d "$presets" ]; then
+    echo "PASS  settings and presets in the Wine prefix's ProgramData"
+else
+    echo "FAIL  settings and presets in the Wine prefix's ProgramData"
+    status=1
+fi
+
+exit $status
