@@ -25,6 +25,9 @@ set(ENV{PKG_CONFIG_LIBDIR} "${OXAL_WINDOWS_PREFIX}/lib/pkgconfig:/usr/${OXAL_MIN
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# Release plug-in files ship without their symbol tables (about 40 % of their size).
+set(CMAKE_SHARED_LINKER_FLAGS_RELEASE_INIT "-s")
+set(CMAKE_MODULE_LINKER_FLAGS_RELEASE_INIT "-s")
 
 find_program(OXAL_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 if(OXAL_WINE64)

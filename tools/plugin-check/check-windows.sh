@@ -3,7 +3,8 @@
 # VST3 and VST2, then the Windows program runs the Windows files in a fresh Wine prefix and
 # compares itself with those runs, opening the VST3's editor on the display. Its pixels are
 # not read back: Wine draws the plug-in's OpenGL output into an off-screen X window that
-# neither Windows' screen copy nor the X server's root window shows.
+# neither Windows' screen copy nor the X server's root window shows. What the editor draws
+# is compared instead by editor-paint, which paints it in process on both platforms.
 # usage: check-windows.sh LINUX_BUILD WINDOWS_BUILD WORK_FOLDER   (needs a display)
 set -euo pipefail
 
@@ -24,7 +25,7 @@ windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 echo "== a fresh Wine prefix"
 "$wine" wineboot --init >/dev/null 2>&1
-trap '"$wine"server -k 2>/dev/null || true' EXIT
+trap '/usr/lib/wine/wineserver -k 2>/dev/null || true; /usr/lib/wine/wineserver -w 2>/dev/null || true' EXIT
 
 status=0
 for format in VST3 VST; do
@@ -49,6 +50,13 @@ for format in VST3 VST; do
         --reference "$(windows_path "$work/linux-$format")" \
         --expect-app-data common "${editor[@]}" || status=1
 done
+
+echo "== the editor painted on Windows, against Linux"
+(unset XDG_CONFIG_HOME; HOME="$work/home" "$linux_build/tools/editor-paint/editor-paint" \
+    --out "$work/paint-linux") || status=1
+"$wine" "$windows_build/tools/editor-paint/editor-paint.exe" \
+    --out "$(windows_path "$work/paint-windows")" \
+    --reference "$(windows_path "$work/paint-linux")" || status=1
 
 # What Windows calls the common application data folder, seen from outside the prefix.
 settings="$WINEPREFIX/drive_c/ProgramData/MOLT Audio/settings/OXAL-2/settings.pref"
