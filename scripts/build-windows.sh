@@ -33,7 +33,7 @@ build_third_party() {
         grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' \
             >"$third_party/apt/sources.list.d/sources.list" || true
     fi
-    local apt=(-o Dir::Etc::SourceList=/dev/null
+    local apt=(-o Acquire::Retries=3 -o Dir::Etc::SourceList=/dev/null
         -o "Dir::Etc::SourceParts=$third_party/apt/sources.list.d"
         -o "Dir::State::Lists=$third_party/apt/lists"
         -o "Dir::Cache=$third_party/apt/cache")
