@@ -48,7 +48,6 @@ juce::Image paint (TemplateEffectAudioProcessor& processor, bool panelOpen)
     // Timers refresh the read-outs and visuals; animations draw their frames.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
     auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-    processor.editorBeingDeleted (editor.get());
     editor.reset();
     return image;
 }

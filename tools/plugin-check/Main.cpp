@@ -3,11 +3,11 @@
 // their texts, the latency, the state, processed audio, where the settings live, and the
 // editor on screen.
 
+#include "EditorHosting.h"
 #include "HostedPlugin.h"
 #include "ParameterCases.h"
 #include "ScreenCapture.h"
 
-#include <atomic>
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -203,10 +203,7 @@ const Setting settings[] = {
 };
 const Setting& heavySetting = settings[2];
 
-void pumpMessages (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+using EditorHosting::pumpMessages;
 
 std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& file, Checks& checks)
 {
@@ -471,87 +468,6 @@ double nonBackgroundShare (const ScreenCapture::Pixels& pixels)
     return 1.0 - static_cast<double> (mostCommon) / static_cast<double> (pixels.argb.size());
 }
 
-/** A host's top-level window with the plug-in's editor in it. */
-class HostWindow : public juce::Component
-{
-public:
-    explicit HostWindow (juce::AudioPluginInstance& plugin)
-        : editor (plugin.createEditorIfNeeded())
-    {
-        if (editor == nullptr)
-            return;
-        setOpaque (true);
-        addAndMakeVisible (*editor);
-        setSize (editor->getWidth(), editor->getHeight());
-        setTopLeftPosition (40, 40);
-        addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        setVisible (true);
-        toFront (false);
-    }
-
-    ~HostWindow() override { closeEditor(); }
-
-    juce::AudioProcessorEditor* getEditor() const { return editor.get(); }
-
-    void closeEditor()
-    {
-        if (editor != nullptr)
-            removeChildComponent (editor.get());
-        editor.reset();
-    }
-
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
-
-    void childBoundsChanged (juce::Component* child) override
-    {
-        if (child == editor.get())
-            setSize (child->getWidth(), child->getHeight());
-    }
-
-private:
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-};
-
-/** Plays the test signal through the plug-in at the pace of a sound card, as a host's
-    audio thread does while the editor is open. */
-class AudioThread : public juce::Thread
-{
-public:
-    explicit AudioThread (juce::AudioPluginInstance& p)
-        : juce::Thread ("audio")
-        , plugin (p)
-    {
-    }
-
-    ~AudioThread() override { stopThread (4000); }
-
-    void run() override
-    {
-        TestSignal signal;
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        const double blockMs = 1000.0 * blockSize / sampleRate;
-        auto due = juce::Time::getMillisecondCounterHiRes();
-        while (!threadShouldExit())
-        {
-            signal.fill (buffer);
-            plugin.processBlock (buffer, midi);
-            ++blocksPlayed;
-            due += blockMs;
-            const auto wait = due - juce::Time::getMillisecondCounterHiRes();
-            if (wait > 0.0)
-                juce::Thread::sleep (static_cast<int> (wait));
-            else
-                due = juce::Time::getMillisecondCounterHiRes();
-        }
-    }
-
-    std::atomic<int> blocksPlayed{0};
-
-private:
-    juce::AudioPluginInstance& plugin;
-};
-
 /** The window's pixels as the display shows them. */
 ScreenCapture::Pixels captureScreen (juce::Component& window)
 {
@@ -563,10 +479,10 @@ ScreenCapture::Pixels captureScreen (juce::Component& window)
 void checkEditor (juce::AudioPluginInstance& plugin, const juce::File& pngFile, bool readBack,
                   Checks& checks)
 {
-    AudioThread audio (plugin);
+    EditorHosting::AudioPlayer audio (plugin, sampleRate, blockSize);
     audio.startThread (juce::Thread::Priority::highest);
     {
-        HostWindow window (plugin);
+        EditorHosting::Window window (plugin);
         if (!checks.check (window.getEditor() != nullptr, "editor created"))
             return;
 
@@ -596,9 +512,6 @@ void checkEditor (juce::AudioPluginInstance& plugin, const juce::File& pngFile, 
         {
             Checks::note ("editor's pixels not read back");
         }
-
-        window.closeEditor();
-        pumpMessages (200);
     }
     pumpMessages (200);
     audio.stopThread (4000);

@@ -1,56 +1,20 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "EditorHosting.h"
 
-#include <atomic>
-#include <functional>
-
-/** What a host does around a plug-in's editor: a top-level window that holds it, audio
-    playing on a thread of its own, and the window's pixels as the display shows them. */
+/** What a host does around a plug-in's editor on an X display: the portable host window
+    and audio player, the window's pixels as the display shows them, and a person's mouse. */
 namespace EditorHost
 {
-/** A top-level window holding the hosted editor, following the size the editor takes. */
-class Window : public juce::Component
+/** The portable host window, with X errors about windows already gone ignored. */
+class Window : public EditorHosting::Window
 {
 public:
     explicit Window (juce::AudioPluginInstance& plugin);
-    ~Window() override;
-
-    juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
-
-    /** Asks the plug-in for a new size, as a host does when the user drags its frame. */
-    void resizeFromHost (int width, int height);
-
-    void childBoundsChanged (juce::Component* child) override;
-
-private:
-    juce::AudioPluginInstance& plugin;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
-/** Plays a loop of drums and bass through the plug-in on a thread of its own, the way a
-    host's audio thread does, moving one parameter now and then as automation would. */
-class AudioPlayer : public juce::Thread
-{
-public:
-    AudioPlayer (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize);
-    ~AudioPlayer() override;
-
-    void run() override;
-
-    /** Called on the audio thread before every block, with the block's number. */
-    std::function<void (juce::AudioPluginInstance&, int)> automation;
-
-    std::atomic<int> blocksPlayed{0};
-
-private:
-    juce::AudioPluginInstance& plugin;
-    double sampleRate;
-    int blockSize;
-};
-
-/** Lets both the host's and the plug-in's message handling run for a while. */
-void pumpMessages (int milliseconds);
+using EditorHosting::AudioPlayer;
+using EditorHosting::pumpMessages;
 
 /** The window's pixels as the X server holds them (children, such as the plug-in's own
     OpenGL window, included); an invalid image when they cannot be read. */
