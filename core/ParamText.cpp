@@ -1,5 +1,6 @@
 #include "ParamText.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -52,6 +53,9 @@ float switchValue (const juce::String& text)
 
 float leadingNumber (const juce::String& text)
 {
-    return text.getFloatValue();
+    // The framework reads "nan", "inf" and overflowing exponents as numbers; none of them
+    // may reach a parameter, not even as the end of its range.
+    const float value = text.getFloatValue();
+    return std::isfinite (value) ? value : 0.0f;
 }
 } // namespace ParamText

@@ -26,6 +26,7 @@ juce::String switchText (float value);
 /** Exactly "ON" gives 1, anything else 0. */
 float switchValue (const juce::String& text);
 
-/** The number at the start of the text; units are not read. */
+/** The number at the start of the text; units are not read. A text without a finite
+    number gives 0. */
 float leadingNumber (const juce::String& text);
 } // namespace ParamText

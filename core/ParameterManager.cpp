@@ -2,7 +2,7 @@
 
 #include "ParamText.h"
 
-#include <thread>
+#include <cmath>
 
 ParameterManager::~ParameterManager()
 {
@@ -19,6 +19,20 @@ void ParameterManager::createLayout (juce::Array<ParamSpec> specList,
 
     valueTreeState = std::make_unique<juce::AudioProcessorValueTreeState> (
         processor, nullptr, juce::Identifier (stateType), std::move (layout));
+
+    numSlots = 0;
+    slots = std::make_unique<Slot[]> (static_cast<size_t> (specList.size()));
+    for (const auto& spec : specList)
+    {
+        if (findSlot (spec.id) != nullptr)
+            continue;
+
+        auto& slot = slots[numSlots++];
+        slot.id = spec.id;
+        slot.parameter = valueTreeState->getParameter (spec.id);
+        if (auto* raw = valueTreeState->getRawParameterValue (spec.id))
+            slot.lastFiniteValue = raw->load();
+    }
 
     for (const auto& spec : specList)
         valueTreeState->addParameterListener (spec.id, this);
@@ -104,8 +118,16 @@ void ParameterManager::addParameter (ParamSpec spec)
 void ParameterManager::parameterChanged (const juce::String& parameterID, float newValue)
 {
     const auto found = specs.find (parameterID);
-    if (found == specs.end())
+    auto* slot = findSlot (parameterID);
+    if (found == specs.end() || slot == nullptr)
         return;
+
+    if (!std::isfinite (newValue))
+    {
+        refuseNonFinite (*slot);
+        return;
+    }
+    slot->lastFiniteValue = newValue;
 
     const auto& spec = found->second;
 
@@ -121,33 +143,43 @@ void ParameterManager::parameterChanged (const juce::String& parameterID, float 
         // The flag is taken: fall back to the queue so the change is not lost.
     }
 
-    queue (parameterID);
+    queue (*slot);
 }
 
-void ParameterManager::queue (const juce::String& id)
+void ParameterManager::refuseNonFinite (Slot& slot)
 {
-    // The audio thread only try-locks, so holding the flag while retrying makes a
-    // dispatch that slips in between skip instead of racing us. When the flag is
-    // already taken (a dispatch is running, or another writer retries) we wait
-    // for it to be free; the audio thread itself never waits on us.
-    for (;;)
+    // The framework's clamp lets NaN through to the parameter's stored value. Putting the
+    // last finite value back brings this listener round again with it, which queues it.
+    if (slot.parameter == nullptr)
+        return;
+
+    const float normalised = slot.parameter->convertTo0to1 (slot.lastFiniteValue);
+    // A range that cannot map the value back would only bring us here again.
+    if (std::isfinite (slot.parameter->convertFrom0to1 (normalised)))
+        slot.parameter->setValue (normalised);
+}
+
+ParameterManager::Slot* ParameterManager::findSlot (const juce::String& id) const
+{
+    for (size_t i = 0; i < numSlots; ++i)
+        if (slots[i].id == id)
+            return &slots[i];
+
+    return nullptr;
+}
+
+void ParameterManager::queue (Slot& slot)
+{
+    // Writers run on any thread, the host's audio thread among them, so none may wait:
+    // when the lock is taken the change is flagged for the dispatch to collect instead.
+    if (pendingLock.tryEnter())
     {
-        if (pendingLock.tryEnter())
-            break;
-
-        if (isDispatching.exchange (1) == 0)
-        {
-            const bool locked = pendingLock.tryEnter();
-            isDispatching.exchange (0);
-            if (locked)
-                break;
-        }
-
-        std::this_thread::yield();
+        pendingIds.addIfNotAlreadyThere (slot.id);
+        pendingLock.exit();
+        return;
     }
 
-    pendingIds.addIfNotAlreadyThere (id);
-    pendingLock.exit();
+    slot.pending.store (true, std::memory_order_release);
 }
 
 void ParameterManager::dispatchPendingChanges()
@@ -161,6 +193,11 @@ void ParameterManager::dispatchPendingChanges()
 
     pendingIds.swapWith (dispatchingIds);
 
+    // After the queued ids, so those keep their order; the storage holds every id already.
+    for (size_t i = 0; i < numSlots; ++i)
+        if (slots[i].pending.exchange (false, std::memory_order_acq_rel))
+            dispatchingIds.addIfNotAlreadyThere (slots[i].id);
+
     for (const auto& id : dispatchingIds)
     {
         const auto found = specs.find (id);
@@ -172,7 +209,10 @@ void ParameterManager::dispatchPendingChanges()
             if (auto* raw = valueTreeState->getRawParameterValue (id))
                 value = raw->load();
 
-        found->second.onChange (value);
+        // Seen only between the framework storing a NaN and our listener putting the last
+        // finite value back, which queues the id again.
+        if (std::isfinite (value))
+            found->second.onChange (value);
     }
 
     dispatchingIds.clearQuick();
@@ -183,14 +223,20 @@ float ParameterManager::getParameterValue (const juce::String& id) const
 {
     if (valueTreeState != nullptr)
         if (auto* raw = valueTreeState->getRawParameterValue (id))
-            return raw->load();
+        {
+            const float value = raw->load();
+            if (std::isfinite (value))
+                return value;
+            if (const auto* slot = findSlot (id))
+                return slot->lastFiniteValue;
+        }
 
     return 0.0f;
 }
 
 void ParameterManager::setParameterValue (const juce::String& id, float value)
 {
-    if (valueTreeState == nullptr)
+    if (valueTreeState == nullptr || !std::isfinite (value))
         return;
 
     if (auto* parameter = valueTreeState->getParameter (id))

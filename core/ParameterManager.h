@@ -28,7 +28,7 @@ public:
     void setParameterValue (const juce::String& id, float value);
     const ParamSpec& getParamSpec (const juce::String& id) const;
 
-    /** 1 while the audio thread runs callbacks, or while a writer retries the lock. */
+    /** 1 while the audio thread runs callbacks (or an immediate callback runs). */
     std::atomic<int> isDispatching{0};
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     std::unique_ptr<juce::AudioProcessorValueTreeState> valueTreeState;
@@ -37,7 +37,25 @@ public:
     juce::CriticalSection pendingLock;
 
 private:
-    void queue (const juce::String& id);
+    /** What a writer needs of one parameter without waiting for the lock. */
+    struct Slot
+    {
+        juce::String id;
+        juce::RangedAudioParameter* parameter = nullptr;
+        // Set by a writer that found the lock taken; the dispatch collects it.
+        std::atomic<bool> pending{false};
+        // What a non-finite change is turned back into.
+        std::atomic<float> lastFiniteValue{0.0f};
+    };
+
+    Slot* findSlot (const juce::String& id) const;
+    void queue (Slot& slot);
+    void refuseNonFinite (Slot& slot);
+
+    // One per parameter in list order, made with the parameter state and never resized,
+    // so writers on any thread may touch them.
+    std::unique_ptr<Slot[]> slots;
+    size_t numSlots = 0;
 
     // The ids of the running dispatch, swapped out of `pendingIds` so that an id a
     // callback queues meanwhile lands in the fresh queue and waits for the next block.

@@ -1,6 +1,8 @@
 #include "ProcessorFixture.h"
 #include "StubProcessor.h"
 
+#include <future>
+#include <limits>
 #include <thread>
 #include <utility>
 
@@ -131,44 +133,93 @@ TEST_F (ManagerFixture, ABusyQueueSkipsTheBlockAndTheNextBlockDispatches)
     EXPECT_FLOAT_EQ (calls[0].value, 5.0f);
 }
 
-TEST_F (ManagerFixture, AWriterThatFindsTheQueueBusyStillQueues)
+TEST_F (ManagerFixture, AWriterNeverWaitsForABusyQueueAndItsChangeRunsLater)
 {
     manager.dispatchPendingChanges();
     calls.clear();
+    move ("a", 1.0f);
 
-    // Another thread holds the lock, and the flag is taken as by a running dispatch:
-    // the writer can get neither, so it must wait rather than drop its id.
-    std::atomic<bool> held{false}, release{false}, written{false};
+    // Another thread holds the lock, and the flag is taken as by a running dispatch.
+    std::promise<void> held, release;
     std::thread holder (
         [&]
         {
             const juce::ScopedLock lock (manager.pendingLock);
-            held = true;
-            while (!release)
-                std::this_thread::yield();
+            held.set_value();
+            release.get_future().wait();
         });
-    while (!held)
-        std::this_thread::yield();
-
+    held.get_future().wait();
     manager.isDispatching = 1;
+
+    std::promise<void> written;
+    auto writtenFuture = written.get_future();
     std::thread writer (
         [&]
         {
             move ("b", 42.0f);
-            written = true;
+            move ("a", 2.0f);
+            written.set_value();
         });
-    std::this_thread::sleep_for (std::chrono::milliseconds (50));
-    EXPECT_FALSE (written);
+    // The deadline only ends the test when the writer waits; a writer that does not wait
+    // is done long before it.
+    EXPECT_EQ (writtenFuture.wait_for (std::chrono::seconds (10)), std::future_status::ready);
 
-    release = true;
+    release.set_value();
     holder.join();
     writer.join();
     manager.isDispatching = 0;
 
     manager.dispatchPendingChanges();
+    ASSERT_EQ (calls.size(), 2u);
+    EXPECT_EQ (calls[0].id, "a");
+    EXPECT_FLOAT_EQ (calls[0].value, 2.0f);
+    EXPECT_EQ (calls[1].id, "b");
+    EXPECT_FLOAT_EQ (calls[1].value, 42.0f);
+
+    calls.clear();
+    manager.dispatchPendingChanges();
+    EXPECT_TRUE (calls.empty());
+}
+
+TEST_F (ManagerFixture, NonFiniteValuesReachNeitherTheParameterNorACallback)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    move ("a", 5.0f);
+    manager.dispatchPendingChanges();
+    calls.clear();
+
+    // The framework's clamp passes a NaN normalised value straight to the stored value.
+    auto* a = manager.valueTreeState->getParameter ("a");
+    const float stored = a->getValue();
+    a->setValueNotifyingHost (nan);
+    EXPECT_EQ (a->getValue(), stored);
+    EXPECT_EQ (a->getCurrentValueAsText(), "5.0");
+
+    HostListener host;
+    processor.addListener (&host);
+    for (float value : {nan, inf, -inf})
+        manager.setParameterValue ("a", value);
+    processor.removeListener (&host);
+    EXPECT_EQ (host.changes, 0);
+    EXPECT_FLOAT_EQ (manager.getParameterValue ("a"), 5.0f);
+
+    manager.dispatchPendingChanges();
+    for (const auto& call : calls)
+        EXPECT_FLOAT_EQ (call.value, 5.0f) << call.id;
+
+    // A dispatch that reads the value while the framework still holds the NaN passes it by.
+    calls.clear();
+    manager.pendingIds.add ("a");
+    manager.valueTreeState->getRawParameterValue ("a")->store (nan);
+    manager.dispatchPendingChanges();
+    EXPECT_TRUE (calls.empty());
+    EXPECT_FLOAT_EQ (manager.getParameterValue ("a"), 5.0f);
+
+    move ("a", -3.0f);
+    manager.dispatchPendingChanges();
     ASSERT_EQ (calls.size(), 1u);
-    EXPECT_EQ (calls[0].id, "b");
-    EXPECT_FLOAT_EQ (calls[0].value, 42.0f);
+    EXPECT_FLOAT_EQ (calls[0].value, -3.0f);
 }
 
 TEST_F (ManagerFixture, AnIdQueuedByACallbackRunsInTheNextDispatch)

@@ -49,6 +49,20 @@ TEST_F (ParameterTable, TextsGiveValuesClampedToTheRange)
     }
 }
 
+TEST_F (ParameterTable, TextsWithoutAFiniteNumberReadAsZero)
+{
+    // The framework reads these as NaN or infinite; 1e39 overflows a float.
+    const char* const texts[] = {"nan", "NaN",      "-nan",         " nan%", "inf",    "-inf",
+                                 "INF", "Infinity", "+infinity dB", "1e999", "-1e999", "1e39"};
+    for (const auto& entry : hostTable)
+    {
+        auto& p = param (entry.id);
+        const float zero = p.getValueForText ("0");
+        for (const char* text : texts)
+            EXPECT_EQ (p.getValueForText (text), zero) << entry.id << " '" << text << "'";
+    }
+}
+
 TEST_F (ParameterTable, TextsIgnoreTheMaximumLength)
 {
     auto& p = param ("hiPreserveId");
