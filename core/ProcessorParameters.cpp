@@ -296,8 +296,16 @@ void TemplateEffectAudioProcessor::onDryWetChanged (float value)
 
 void TemplateEffectAudioProcessor::onOversampleChanged (float value)
 {
+    const int factorExponent = juce::jlimit (0, 2, static_cast<int> (value));
+
+    // A preset load sets the factor back to what it was; a new oversampler and a fresh
+    // prepare would click for nothing.
+    if (preparedBlockSize > 0 && factorExponent == oversamplerFactorExponent &&
+        oversamplerChannels == juce::jmax (1, getTotalNumOutputChannels()))
+        return;
+
     // Runs on the audio thread: allocating here is the accepted price of a factor change.
-    rebuildOversampler (juce::jlimit (0, 2, static_cast<int> (value)), getTotalNumOutputChannels());
+    rebuildOversampler (factorExponent, getTotalNumOutputChannels());
     prepareToPlay (currentSampleRate, currentBlockSize);
 }
 

@@ -3,6 +3,8 @@
 #include "AppDataLocation.h"
 #include "TemplateEffectAudioProcessorEditor.h"
 
+#include <cmath>
+
 namespace
 {
 juce::File settingsFileLocation()
@@ -77,12 +79,31 @@ void TemplateEffectAudioProcessor::prepareToPlay (double sampleRate,
     oversampler->initProcessing (static_cast<size_t> (preparedBlockSize));
     setLatencySamples (juce::roundToInt (oversampler->getLatencyInSamples()));
 
-    const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    prepareEngine();
+}
+
+void TemplateEffectAudioProcessor::prepareEngine()
+{
+    // Once a non-finite number is in the engine's state it never leaves: start afresh.
+    // Any other state carries on, as it always has.
+    if (!effect.hasFiniteState())
+        effect.reset();
+
+    const double rate = currentSampleRate > 0.0 ? currentSampleRate : 44100.0;
     effect.prepare (static_cast<double> (oversampler->getOversamplingFactor()) * rate);
     effect.prepareOutput (rate);
 }
 
 void TemplateEffectAudioProcessor::releaseResources() {}
+
+void TemplateEffectAudioProcessor::reset()
+{
+    if (effect.hasFiniteState())
+        return;
+
+    oversampler->reset();
+    prepareEngine();
+}
 
 void TemplateEffectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
                                                  juce::MidiBuffer&)
@@ -107,6 +128,14 @@ void TemplateEffectAudioProcessor::processChunk (juce::AudioBuffer<float>& buffe
     juce::dsp::AudioBlock<float> hostBlock (buffer);
     auto block =
         hostBlock.getSubBlock (static_cast<size_t> (startSample), static_cast<size_t> (numSamples));
+
+    // A non-finite sample would stay in the oversampler's filters for good: it is silence.
+    for (size_t c = 0; c < block.getNumChannels(); ++c)
+    {
+        float* samples = block.getChannelPointer (c);
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+            samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+    }
 
     // Each engine stage takes the whole run at once; the right channel takes part only when
     // there are exactly two.

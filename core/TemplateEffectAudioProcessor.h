@@ -19,6 +19,7 @@ public:
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+    void reset() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
@@ -116,6 +117,7 @@ public:
 private:
     void fillSpecs();
     void rebuildOversampler (int factorExponent, int numChannels);
+    void prepareEngine();
     void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
 
     // What the current oversampler was built for, so a host layout change can be met.

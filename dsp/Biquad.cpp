@@ -1,5 +1,6 @@
 #include "Biquad.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -8,6 +9,12 @@ namespace
 // The sound was tuned with these truncated constants, not full-precision 2*pi and ln 2.
 constexpr double twoPi = 6.28318530718;
 constexpr double ln2 = 0.6931471824645996; // ln 2 in single precision, widened
+
+// A corner at or above half the rate puts the poles on or outside the unit circle, so
+// higher corners are designed here instead: w0 at most 0.98 pi keeps the poles of every
+// design the engine uses well inside it, and leaves alone every corner the engine asks
+// for at 44.1 kHz and above (at most 20 kHz, 0.4535 of the rate).
+constexpr double highestCornerFraction = 0.49;
 
 double qFromOctaves (double q)
 {
@@ -27,7 +34,7 @@ Biquad::Biquad (int32_t filterType, double frequencyHz, double qValue, double ga
 Biquad::Coefficients Biquad::calculateCoefficients (int32_t type, double frequency, double q,
                                                     double gainDb, double sampleRate)
 {
-    const double w0 = twoPi * frequency / sampleRate;
+    const double w0 = twoPi * std::min (frequency, highestCornerFraction * sampleRate) / sampleRate;
     const double cosW0 = std::cos (w0);
     const double sinW0 = std::sin (w0);
 
@@ -127,12 +134,24 @@ void Biquad::update()
     }
 }
 
+void Biquad::reset()
+{
+    for (BiquadChannel* channel : {&left, &right})
+        channel->x1 = channel->x2 = channel->y1 = channel->y2 = 0.0;
+}
+
 void Biquad::prepare (double rate)
 {
     sampleRate = rate;
-
-    for (BiquadChannel* channel : {&left, &right})
-        channel->x1 = channel->x2 = channel->y1 = channel->y2 = 0.0;
-
+    reset();
     update();
+}
+
+bool Biquad::hasFiniteState() const
+{
+    for (const BiquadChannel* c : {&left, &right})
+        for (const double v : {c->x1, c->x2, c->y1, c->y2})
+            if (!std::isfinite (v))
+                return false;
+    return true;
 }

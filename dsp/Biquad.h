@@ -55,6 +55,11 @@ public:
     // New rate: state cleared, then redesigned.
     void prepare (double rate);
 
+    // Clears the state, as in a new filter.
+    void reset();
+
+    bool hasFiniteState() const;
+
     double processSample (int channel, double x)
     {
         // Just below the smallest normal double.

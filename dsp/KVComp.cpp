@@ -1,6 +1,7 @@
 #include "KVComp.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 KVComp::KVComp() = default;
@@ -15,6 +16,39 @@ void KVComp::prepare (double rate)
     for (Biquad* filter : {&sidechainLowShelf, &tiltLowShelf, &tiltHighShelf, &loPreserveHighPass,
                            &hiPreserveLowPass})
         filter->prepare (rate);
+}
+
+void KVComp::reset()
+{
+    const KVComp fresh{};
+    grEnvelope.state = fresh.grEnvelope.state;
+    grMeterEnvelope.state = fresh.grMeterEnvelope.state;
+    amountSmoother = fresh.amountSmoother;
+    ratioSmoother = fresh.ratioSmoother;
+    gainReductionMeterDb = fresh.gainReductionMeterDb;
+    ratioPower = fresh.ratioPower;
+    amountPower = fresh.amountPower;
+    makeupPower = fresh.makeupPower;
+    ratioSlope = fresh.ratioSlope;
+
+    for (Biquad* filter : {&sidechainLowShelf, &tiltLowShelf, &tiltHighShelf, &loPreserveHighPass,
+                           &hiPreserveLowPass})
+        filter->reset();
+}
+
+bool KVComp::hasFiniteState() const
+{
+    for (const Biquad* filter : {&sidechainLowShelf, &tiltLowShelf, &tiltHighShelf,
+                                 &loPreserveHighPass, &hiPreserveLowPass})
+        if (!filter->hasFiniteState())
+            return false;
+
+    for (const double v :
+         {grEnvelope.state, grMeterEnvelope.state, amountSmoother.current, amountSmoother.previous,
+          ratioSmoother.current, ratioSmoother.previous, gainReductionMeterDb.load()})
+        if (!std::isfinite (v))
+            return false;
+    return true;
 }
 
 void KVComp::updateStyle()

@@ -25,6 +25,13 @@ public:
 
     virtual void prepare (double rate);
 
+    // Back to the state a new compressor starts in, keeping the settings; prepare it again
+    // before use.
+    void reset();
+
+    // Whether no non-finite number has got into the state.
+    bool hasFiniteState() const;
+
     // Applies attackMs / releaseMs to the gain-reduction envelope.
     void updateStyle();
 

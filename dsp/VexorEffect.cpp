@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
+#include <limits>
 
 void VexorEffect::prepare (double rate)
 {
@@ -25,6 +27,45 @@ void VexorEffect::prepareOutput (double rate)
     outputGain.smoother.setSampleRate (rate);
     outputPeakHold.setSampleRate (rate);
     outputMeter.envelope.setSampleRate (rate);
+}
+
+void VexorEffect::reset()
+{
+    const VexorEffect fresh{};
+    mixSmoother = fresh.mixSmoother;
+    activeSmoother = fresh.activeSmoother;
+    outputActiveSmoother = fresh.outputActiveSmoother;
+    compressor.reset();
+    outputGain.smoother = fresh.outputGain.smoother;
+    shapeHighShelf.reset();
+    shapeLowShelf.reset();
+    outputMeter = fresh.outputMeter;
+    limiter = fresh.limiter;
+    grHold = fresh.grHold;
+    outputPeakHold = fresh.outputPeakHold;
+    punch.fastEnvelope.state = fresh.punch.fastEnvelope.state;
+    punch.slowEnvelope.state = fresh.punch.slowEnvelope.state;
+    wetGain.smoother = fresh.wetGain.smoother;
+}
+
+bool VexorEffect::hasFiniteState() const
+{
+    if (!(compressor.hasFiniteState() && shapeHighShelf.hasFiniteState() &&
+          shapeLowShelf.hasFiniteState()))
+        return false;
+
+    for (const auto* smoother : {&mixSmoother, &activeSmoother, &outputActiveSmoother,
+                                 &outputGain.smoother, &limiter.enableSmoother, &wetGain.smoother})
+        if (!(std::isfinite (smoother->current) && std::isfinite (smoother->previous)))
+            return false;
+
+    for (const double v :
+         {limiter.envelope.state, outputMeter.envelope.state, outputMeter.levelDb.load(),
+          punch.fastEnvelope.state, punch.slowEnvelope.state, grHold.value.load(),
+          outputPeakHold.value.load()})
+        if (!std::isfinite (v))
+            return false;
+    return true;
 }
 
 void VexorEffect::process (double& left, double& right, int numChannels)
@@ -64,15 +105,17 @@ size_t stepCrossfade (Vexor::Smoothing::SmootherGeneric<double>& smoother, bool 
 }
 
 // Input sample i as the pair that came in and the pair the stage works on: for a mono
-// buffer the left sample on both sides.
+// buffer the left sample on both sides. A non-finite sample would stay in the filters and
+// envelopes for good, so it is read as silence.
 template <typename Sample>
 VEXOR_ALWAYS_INLINE void read (const Sample* left, const Sample* right, bool mono, size_t i,
                                DoublePair& in, DoublePair& dry)
 {
     const double l = left[i];
     const double r = right != nullptr ? static_cast<double> (right[i]) : 0.0;
-    in = DoublePair::of (l, r);
-    dry = DoublePair::of (l, mono ? l : r);
+    const DoublePair x = DoublePair::of (l, r);
+    in = bitAnd (lessThan (abs (x), DoublePair::both (std::numeric_limits<double>::infinity())), x);
+    dry = mono ? DoublePair::both (in.first()) : in;
 }
 
 template <typename Sample>

@@ -27,6 +27,13 @@ public:
     void process (double& left, double& right, int numChannels) override;
     void processOutput (double& left, double& right, int numChannels) override;
 
+    // Back to the state a new engine starts in, keeping the controls and the filter
+    // designs; prepare both stages again before use.
+    void reset();
+
+    // Whether no non-finite number has got into the state.
+    bool hasFiniteState() const;
+
     // process() / processOutput() over a run of samples in place, with the same results as
     // calling them on each sample in turn. A null `right` feeds 0 in and takes nothing out,
     // as for a mono buffer. Instantiated for float and double.

@@ -1,7 +1,13 @@
 #include "ProcessorFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -262,14 +268,64 @@ TEST_F (Processor, OversamplingChangesLatencyWithinTheBlock)
     EXPECT_GT (latency2x, 0);
     EXPECT_LT (latency2x, latency4x);
 
-    // Back and forth between two blocks: one rebuild, with the value at dispatch time.
+    // Back and forth between two blocks: the factor at dispatch time is the one in use,
+    // so the oversampler stays.
     auto* before = processor->oversampler.get();
     setValue ("oversampleId", 2.0f);
     setValue ("oversampleId", 1.0f);
     runBlock (256);
-    EXPECT_NE (processor->oversampler.get(), before);
+    EXPECT_EQ (processor->oversampler.get(), before);
     EXPECT_EQ (processor->oversampler->getOversamplingFactor(), 2u);
     EXPECT_EQ (processor->getLatencySamples(), latency2x);
+}
+
+// A preset keeps the oversampling factor in use; one saved at another factor must not
+// restart the oversampler or clear the engine's filters, which would click.
+TEST_F (Processor, APresetSavedAtAnotherFactorLeavesTheSoundAlone)
+{
+    auto twin = std::make_unique<TemplateEffectAudioProcessor>();
+    twin->enableAllBuses();
+    twin->setRateAndBufferSizeDetails (48000.0, 256);
+    twin->prepareToPlay (48000.0, 256);
+    prepare (48000.0, 256);
+    for (auto* p : {processor.get(), twin.get()})
+    {
+        setParameterValue (*p, "oversampleId", 1.0f);
+        setParameterValue (*p, "minMaxId", 70.0f);
+    }
+
+    juce::MemoryBlock preset;
+    processor->getStateInformation (preset);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (preset.getData(),
+                                                       static_cast<int> (preset.getSize()));
+    ASSERT_NE (xml, nullptr);
+    auto* factor = xml->getChildByAttribute ("id", "oversampleId");
+    ASSERT_NE (factor, nullptr);
+    factor->setAttribute ("value", 2.0);
+    juce::AudioProcessor::copyXmlToBinary (*xml, preset);
+
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, 256), twinBuffer (2, 256);
+    const juce::dsp::Oversampling<float>* oversamplerBefore = nullptr;
+    for (int block = 0; block < 20; ++block)
+    {
+        if (block == 8)
+        {
+            oversamplerBefore = processor->oversampler.get();
+            processor->applyPresetData (preset.getData(), static_cast<int> (preset.getSize()));
+        }
+        for (int i = 0; i < 256; ++i)
+            for (int c = 0; c < 2; ++c)
+                buffer.setSample (c, i,
+                                  0.6f * std::sin (0.03f * static_cast<float> (block * 256 + i)));
+        twinBuffer.makeCopyOf (buffer);
+        processor->processBlock (buffer, midi);
+        twin->processBlock (twinBuffer, midi);
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (buffer.getSample (0, i), twinBuffer.getSample (0, i)) << block << ":" << i;
+    }
+    EXPECT_EQ (processor->oversampler.get(), oversamplerBefore);
+    EXPECT_EQ (processor->oversampler->getOversamplingFactor(), 2u);
 }
 
 TEST_F (Processor, MonoIsProcessedLikeCentredStereo)
@@ -401,4 +457,214 @@ TEST_F (Processor, OddHostCallsDoNotCrash)
     processor->processBlock (buffer, midi);
     for (int i = 0; i < 300; ++i)
         ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)));
+}
+
+namespace
+{
+// One host block of a sine at 220 Hz and 0.3 on both channels, from sample `time` on.
+void fillSine (juce::AudioBuffer<float>& buffer, double sampleRate, int64_t time)
+{
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const double t = static_cast<double> (time + i) / sampleRate;
+        const auto x =
+            static_cast<float> (0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t));
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            buffer.setSample (c, i, x);
+    }
+}
+
+struct Outcome
+{
+    bool finite = true;
+    // Over the last quarter of the run, when the glides have settled.
+    float settledPeak = 0.0f;
+};
+
+Outcome playSine (TemplateEffectAudioProcessor& p, double sampleRate, double seconds)
+{
+    constexpr int blockSize = 512;
+    const auto length = static_cast<int64_t> (seconds * sampleRate);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    Outcome outcome;
+    for (int64_t time = 0; time < length; time += blockSize)
+    {
+        fillSine (buffer, sampleRate, time);
+        p.processBlock (buffer, midi);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const float y = buffer.getSample (c, i);
+                outcome.finite = outcome.finite && std::isfinite (y);
+                if (time + i > length * 3 / 4)
+                    outcome.settledPeak = std::max (outcome.settledPeak, std::abs (y));
+            }
+    }
+    return outcome;
+}
+} // namespace
+
+// The fixed filter corners (up to 20 kHz) lie above half of the lower rates. One instance
+// goes through them all, as in a host whose rate changes.
+TEST_F (Processor, EveryHostRateAndFactorGivesSaneOutput)
+{
+    struct Setting
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> values;
+    };
+    const Setting settings[] = {
+        {"defaults", {}},
+        {"heavy",
+         {{"minMaxId", 100.0f},
+          {"curveId", 100.0f},
+          {"tiltId", -100.0f},
+          {"loPreserveId", 635.0f},
+          {"harmonicId", 100.0f},
+          {"transientBoostId", 100.0f},
+          {"dryWetId", 100.0f}}},
+    };
+    const double rates[] = {8000.0,  11025.0, 16000.0, 22050.0,  24000.0,  32000.0, 44100.0,
+                            48000.0, 88200.0, 96000.0, 192000.0, 384000.0, 768000.0};
+
+    for (const Setting& setting : settings)
+    {
+        auto p = std::make_unique<TemplateEffectAudioProcessor>();
+        p->enableAllBuses();
+        for (const auto& [id, value] : setting.values)
+            setParameterValue (*p, id, value);
+
+        for (int factor = 0; factor < 3; ++factor)
+        {
+            setParameterValue (*p, "oversampleId", static_cast<float> (factor));
+            std::vector<float> peaks;
+            for (const double rate : rates)
+            {
+                SCOPED_TRACE (testing::Message()
+                              << setting.name << ", " << rate << " Hz, factor " << factor);
+                p->setRateAndBufferSizeDetails (rate, 512);
+                p->prepareToPlay (rate, 512);
+                const auto outcome = playSine (*p, rate, 0.4);
+                EXPECT_TRUE (outcome.finite);
+                peaks.push_back (outcome.settledPeak);
+            }
+
+            // A 220 Hz sine comes out at much the same level whatever the rate.
+            const float reference = peaks[std::size_t (
+                std::find (std::begin (rates), std::end (rates), 48000.0) - std::begin (rates))];
+            ASSERT_GT (reference, 0.1f);
+            for (size_t i = 0; i < peaks.size(); ++i)
+                EXPECT_NEAR (juce::Decibels::gainToDecibels (peaks[i] / reference), 0.0f, 2.0f)
+                    << setting.name << ", " << rates[i] << " Hz, factor " << factor;
+        }
+    }
+}
+
+namespace
+{
+std::unique_ptr<TemplateEffectAudioProcessor> preparedProcessor (float factor)
+{
+    auto p = std::make_unique<TemplateEffectAudioProcessor>();
+    p->enableAllBuses();
+    p->setRateAndBufferSizeDetails (48000.0, 256);
+    p->prepareToPlay (48000.0, 256);
+    setParameterValue (*p, "oversampleId", factor);
+    setParameterValue (*p, "minMaxId", 80.0f);
+    return p;
+}
+} // namespace
+
+// One non-finite sample would stay in the oversampler's and the engine's filters for good.
+TEST_F (Processor, ANonFiniteInputSampleIsTakenAsSilenceAtEveryFactor)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float left, right;
+    };
+    const Case cases[] = {{inf, 0.1f}, {-inf, -inf}, {0.2f, nan}};
+
+    for (int factor = 0; factor < 3; ++factor)
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE (testing::Message()
+                          << c.left << ", " << c.right << " at factor " << factor);
+            auto poisoned = preparedProcessor (static_cast<float> (factor));
+            auto clean = preparedProcessor (static_cast<float> (factor));
+
+            juce::MidiBuffer midi;
+            juce::AudioBuffer<float> buffer (2, 256), cleanBuffer (2, 256);
+            for (int block = 0; block < 40; ++block)
+            {
+                fillSine (buffer, 48000.0, block * 256);
+                cleanBuffer.makeCopyOf (buffer);
+                if (block == 5)
+                {
+                    buffer.setSample (0, 17, c.left);
+                    buffer.setSample (1, 17, c.right);
+                    cleanBuffer.setSample (0, 17, std::isfinite (c.left) ? c.left : 0.0f);
+                    cleanBuffer.setSample (1, 17, std::isfinite (c.right) ? c.right : 0.0f);
+                }
+                poisoned->processBlock (buffer, midi);
+                clean->processBlock (cleanBuffer, midi);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 256; ++i)
+                        ASSERT_EQ (buffer.getSample (ch, i), cleanBuffer.getSample (ch, i))
+                            << block << ":" << i;
+            }
+        }
+}
+
+// Should a non-finite number get into the engine some other way, a host's prepare or reset
+// starts it afresh; a healthy engine keeps its state through both.
+TEST_F (Processor, PrepareOrResetAfterNonFiniteStateStartsAfresh)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, 256), freshBuffer (2, 256);
+
+    for (const bool viaReset : {false, true})
+    {
+        SCOPED_TRACE (viaReset ? "reset" : "prepare");
+        auto used = preparedProcessor (1.0f);
+        const auto restart = [&used, viaReset]
+        {
+            if (viaReset)
+                used->reset();
+            else
+                used->prepareToPlay (48000.0, 256);
+        };
+
+        for (int block = 0; block < 20; ++block)
+        {
+            fillSine (buffer, 48000.0, block * 256);
+            used->processBlock (buffer, midi);
+        }
+        const VexorEffect& e = used->effect;
+        const double limiterFade = e.limiter.enableSmoother.current;
+        const double reduction = e.compressor.grEnvelope.state;
+        restart();
+        EXPECT_EQ (e.limiter.enableSmoother.current, limiterFade);
+        EXPECT_EQ (e.compressor.grEnvelope.state, reduction);
+
+        used->effect.compressor.grEnvelope.state = nan;
+        used->effect.shapeHighShelf.left.y1 = inf;
+        restart();
+
+        auto fresh = preparedProcessor (1.0f);
+        for (int block = 0; block < 40; ++block)
+        {
+            fillSine (buffer, 48000.0, block * 256);
+            freshBuffer.makeCopyOf (buffer);
+            used->processBlock (buffer, midi);
+            fresh->processBlock (freshBuffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    ASSERT_EQ (buffer.getSample (ch, i), freshBuffer.getSample (ch, i))
+                        << block << ":" << i;
+        }
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -140,6 +141,48 @@ TEST (Biquad, StateIsPerChannelKeptByUpdateAndClearedByPrepare)
     EXPECT_EQ (filter.processSample (0, 0.0), 0.0);
     EXPECT_EQ (filter.left.b0,
                Biquad::calculateCoefficients (Biquad::lowPass, 2000.0, 0.5, 0.0, 48000.0).b0);
+}
+
+// The engine's fixed corners (20 kHz, 10 kHz) lie above half of the lower host rates.
+TEST (Biquad, CornersAtOrAboveHalfTheRateGiveStableFilters)
+{
+    struct Design
+    {
+        int32_t type;
+        double q, gainDb;
+    };
+    const Design designs[] = {
+        {Biquad::lowPass, 0.5, 0.0},   {Biquad::highPass, 0.5, 0.0},   {Biquad::lowShelf, 1.0, 9.0},
+        {Biquad::highShelf, 1.0, 9.0}, {Biquad::highShelf, 1.0, -9.0}, {Biquad::peak, 1.0, 6.0},
+    };
+    for (const double rate : {8000.0, 11025.0, 16000.0, 22050.0, 24000.0, 32000.0})
+        for (const double corner : {0.5 * rate, 10000.0, 20000.0, 30000.0})
+            for (const Design& d : designs)
+            {
+                SCOPED_TRACE (testing::Message()
+                              << "type " << d.type << ", " << corner << " Hz at " << rate << " Hz");
+                Biquad filter{d.type, corner, d.q, d.gainDb};
+                filter.prepare (rate);
+                const BiquadChannel& c = filter.left;
+                // The poles of 1 + a1 z^-1 + a2 z^-2 lie inside the unit circle.
+                EXPECT_LT (std::abs (c.a2), 1.0);
+                EXPECT_LT (std::abs (c.a1), 1.0 + c.a2);
+
+                double tail = 0.0;
+                for (int i = 0; i < 4000; ++i)
+                {
+                    const double y = filter.processSample (0, i == 0 ? 1.0 : 0.0);
+                    if (i >= 3000)
+                        tail = std::max (tail, std::abs (y));
+                }
+                EXPECT_LT (tail, 1e-9);
+            }
+
+    // Below the cap a corner stays where it was asked for: a q 0.5 low-pass is 3.52 dB
+    // down at its corner, also at 20 kHz of 44.1 kHz.
+    Biquad highest{Biquad::lowPass, 20000.0, 0.5, 0.0};
+    highest.prepare (44100.0);
+    EXPECT_NEAR (magnitudeDb (highest.left, 20000.0, 44100.0), -3.52, 0.01);
 }
 
 // A chain run as one keeps to what its filters would do one by one, 0 dB filters

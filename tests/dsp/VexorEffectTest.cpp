@@ -6,9 +6,12 @@
 
 #include <array>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -437,5 +440,133 @@ TEST (VexorEffect, PreparingKeepsGlidesEnvelopesAndMetersButClearsFilters)
         EXPECT_EQ (f->sampleRate, 176400.0);
         for (const BiquadChannel* c : {&f->left, &f->right})
             EXPECT_TRUE (c->x1 == 0.0 && c->x2 == 0.0 && c->y1 == 0.0 && c->y2 == 0.0);
+    }
+}
+
+// A non-finite sample would stay in the filters and envelopes for good; both stages read
+// it as silence, on either channel, so the output is what a 0 there would give.
+TEST (VexorEffect, NonFiniteInputIsReadAsSilence)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        double left, right;
+    };
+    const Case cases[] = {{inf, 0.3}, {-inf, -inf}, {0.2, nan}, {nan, -inf}};
+    const auto silenced = [] (double x) { return std::isfinite (x) ? x : 0.0; };
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.left << ", " << c.right);
+        auto poisoned = std::make_unique<VexorEffect>();
+        auto clean = std::make_unique<VexorEffect>();
+        for (VexorEffect* e : {poisoned.get(), clean.get()})
+        {
+            applyHeavySettings (*e);
+            e->prepare (88200.0);
+            e->prepareOutput (88200.0);
+        }
+
+        // Loud enough for the limiter, so one channel's sample decides the other's gain.
+        const auto signal = testsignals::drumHits (30000, 88200.0, 1.5);
+        constexpr size_t hit = 10000;
+        constexpr size_t run = 64;
+        for (size_t start = 0; start < signal.size(); start += run)
+        {
+            std::vector<double> in[2];
+            for (size_t i = start; i < std::min (start + run, signal.size()); ++i)
+            {
+                in[0].push_back (i == hit ? c.left : signal[i]);
+                in[1].push_back (i == hit ? c.right : -0.7 * signal[i]);
+            }
+            const size_t n = in[0].size();
+            std::vector<double> cleanIn[2] = {in[0], in[1]};
+            for (auto& channel : cleanIn)
+                for (double& x : channel)
+                    x = silenced (x);
+
+            // Each stage on its own, as the plug-in runs them on either side of the
+            // oversampler.
+            auto up = in[0], upRight = in[1], out = in[0], outRight = in[1];
+            poisoned->processSamples (up.data(), upRight.data(), n, 2);
+            poisoned->processOutputSamples (out.data(), outRight.data(), n, 2);
+            auto cleanUp = cleanIn[0], cleanUpRight = cleanIn[1];
+            auto cleanOut = cleanIn[0], cleanOutRight = cleanIn[1];
+            clean->processSamples (cleanUp.data(), cleanUpRight.data(), n, 2);
+            clean->processOutputSamples (cleanOut.data(), cleanOutRight.data(), n, 2);
+
+            ASSERT_EQ (up, cleanUp) << "run at " << start;
+            ASSERT_EQ (upRight, cleanUpRight) << "run at " << start;
+            ASSERT_EQ (out, cleanOut) << "run at " << start;
+            ASSERT_EQ (outRight, cleanOutRight) << "run at " << start;
+        }
+        EXPECT_TRUE (poisoned->hasFiniteState());
+        EXPECT_LT (poisoned->limiter.envelope.state, 10.0);
+    }
+}
+
+// Should a non-finite number get into the state some other way, reset() and a prepare
+// give exactly a new engine with the same settings.
+TEST (VexorEffect, ResetAfterNonFiniteStateGivesANewEngine)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::function<void (VexorEffect&)> poisons[] = {
+        [nan] (VexorEffect& e) { e.compressor.grEnvelope.state = nan; },
+        [inf] (VexorEffect& e) { e.compressor.hiPreserveLowPass.right.y1 = inf; },
+        [nan] (VexorEffect& e) { e.compressor.amountSmoother.current = nan; },
+        [inf] (VexorEffect& e) { e.compressor.gainReductionMeterDb = -inf; },
+        [inf] (VexorEffect& e) { e.shapeLowShelf.left.x2 = -inf; },
+        [inf] (VexorEffect& e) { e.punch.slowEnvelope.state = inf; },
+        [nan] (VexorEffect& e) { e.limiter.envelope.state = nan; },
+        [nan] (VexorEffect& e) { e.mixSmoother.current = nan; },
+        [inf] (VexorEffect& e) { e.outputGain.smoother.previous = inf; },
+        [nan] (VexorEffect& e) { e.wetGain.smoother.current = nan; },
+        [nan] (VexorEffect& e) { e.outputMeter.envelope.state = nan; },
+        [nan] (VexorEffect& e) { e.outputPeakHold.value = nan; },
+    };
+    const auto signal = testsignals::drumHits (20000, 88200.0, 1.5);
+
+    for (const auto& poison : poisons)
+    {
+        SCOPED_TRACE (testing::Message() << "poison #" << (&poison - poisons));
+        auto used = std::make_unique<VexorEffect>();
+        auto fresh = std::make_unique<VexorEffect>();
+        for (VexorEffect* e : {used.get(), fresh.get()})
+            applyHeavySettings (*e);
+        used->prepare (88200.0);
+        used->prepareOutput (88200.0);
+        for (const double x : signal)
+        {
+            double l = x, r = x;
+            used->process (l, r, 2);
+            used->processOutput (l, r, 2);
+        }
+        ASSERT_TRUE (used->hasFiniteState());
+
+        poison (*used);
+        EXPECT_FALSE (used->hasFiniteState());
+        used->reset();
+        for (VexorEffect* e : {used.get(), fresh.get()})
+        {
+            e->prepare (88200.0);
+            e->prepareOutput (88200.0);
+        }
+        EXPECT_TRUE (used->hasFiniteState());
+
+        for (const double x : signal)
+        {
+            double l = x, r = -x, freshL = x, freshR = -x;
+            used->process (l, r, 2);
+            used->processOutput (l, r, 2);
+            fresh->process (freshL, freshR, 2);
+            fresh->processOutput (freshL, freshR, 2);
+            ASSERT_EQ (l, freshL);
+            ASSERT_EQ (r, freshR);
+        }
+        EXPECT_EQ (used->grHold.value, fresh->grHold.value);
+        EXPECT_EQ (used->outputPeakHold.value, fresh->outputPeakHold.value);
+        EXPECT_EQ (used->outputMeter.levelDb, fresh->outputMeter.levelDb);
     }
 }
