@@ -23,13 +23,15 @@ Outcome stress (juce::AudioPluginInstance& plugin, int blockSize, int numBlocks,
     juce::MidiBuffer midi;
     auto& parameters = plugin.getParameters();
     juce::AudioBuffer<float> buffer (2, blockSize);
-    // "host_bypass", the host's own bypass switch, is left to the host.
+    // "host_bypass", the host's own bypass switch, is left to the host. The bypass fades
+    // blend in the signal from before the limiter, which the bound below does not cover.
+    const auto* bypass = parameters[0];
     const auto* hostBypass = parameters[1];
 
     for (int block = 0; block < numBlocks; ++block)
     {
         for (auto* p : parameters)
-            if (random.nextInt (4) == 0 && p != hostBypass)
+            if (random.nextInt (4) == 0 && p != hostBypass && p != bypass)
                 p->setValueNotifyingHost (random.nextFloat());
         parameters[4]->setValueNotifyingHost (static_cast<float> (oversampling) * 0.5f);
 
@@ -50,6 +52,19 @@ Outcome stress (juce::AudioPluginInstance& plugin, int blockSize, int numBlocks,
     }
     return outcome;
 }
+
+// The limiter fades in over half a second after the first prepare; the bound below holds
+// once it is fully on.
+void fadeInLimiter (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
+{
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    for (int done = 0; done < static_cast<int> (0.6 * sampleRate); done += blockSize)
+    {
+        buffer.clear();
+        plugin.processBlock (buffer, midi);
+    }
+}
 } // namespace
 
 using HostRobustness = HostFixture;
@@ -65,6 +80,7 @@ TEST_P (HostRobustness, EveryRateBlockSizeAndFactorStaysFiniteAndBounded)
             auto plugin = load (sampleRate, blockSize);
             ASSERT_NE (plugin, nullptr);
             const int numBlocks = juce::jmax (2, static_cast<int> (0.1 * sampleRate) / blockSize);
+            fadeInLimiter (*plugin, sampleRate, blockSize);
 
             for (int oversampling = 0; oversampling < 3; ++oversampling)
             {
