@@ -25,9 +25,6 @@ public:
     bool holdsTree() { return tree (0); }
 
 private:
-    // Real state trees are three levels deep; this only bounds the reader's recursion.
-    static constexpr int maxDepth = 64;
-
     enum Marker
     {
         intMarker = 1,
@@ -42,7 +39,7 @@ private:
 
     bool tree (int depth)
     {
-        if (depth > maxDepth || !nonEmptyString (end))
+        if (depth > maxTreeDepth || !nonEmptyString (end))
             return false;
 
         int numProperties = 0;
@@ -125,7 +122,8 @@ private:
             case arrayMarker:
             {
                 int numElements = 0;
-                if (depth > maxDepth || !compressedInt (valueEnd, numElements) || numElements < 0)
+                if (depth > maxTreeDepth || !compressedInt (valueEnd, numElements) ||
+                    numElements < 0)
                     return false;
 
                 for (int i = 0; i < numElements; ++i)
@@ -178,6 +176,8 @@ juce::ValueTree readTree (const juce::File& file)
 Preferences::Preferences (const juce::File& settingsFileToUse)
     : rootType ("preferences")
     , settingsFile (settingsFileToUse)
+    , interProcessLock ("OXAL-2-settings-" + juce::String::toHexString (
+                                                 settingsFileToUse.getFullPathName().hashCode64()))
 {
     tree.addListener (this);
     tree = juce::ValueTree (rootType);
@@ -215,19 +215,32 @@ void Preferences::save()
 
     const juce::ScopedReadLock readHold (lock);
 
-    // Every instance in this process rewrites the same file; one at a time, so a shorter
-    // write can never land on top of a longer one and leave its tail behind.
+    // The lock across processes does not tell apart the instances inside one process.
     static juce::CriticalSection fileWriteLock;
     const juce::ScopedLock writing (fileWriteLock);
+    const juce::InterProcessLock::ScopedLockType acrossProcesses (interProcessLock);
 
-    // In place, so the file keeps its identity and permissions.
-    juce::FileOutputStream output (settingsFile, settingsBufferSize);
+    // The whole tree goes to a file beside the settings and replaces them only once it is
+    // complete: a writer that dies or runs out of space midway leaves the old file whole.
+    const auto target = settingsFile.getLinkedTarget();
+    const juce::TemporaryFile temporary (
+        target,
+        target.getSiblingFile ("." + target.getFileName() + "-" +
+                               juce::String::toHexString (juce::Random().nextInt64()) + ".part"));
+    {
+        juce::FileOutputStream output (temporary.getFile(), settingsBufferSize);
 
-    if (!output.openedOk() || !output.setPosition (0) || output.truncate().failed())
-        return;
+        if (!output.openedOk())
+            return;
 
-    tree.writeToStream (output);
-    output.flush();
+        tree.writeToStream (output);
+        output.flush();
+
+        if (output.getStatus().failed())
+            return;
+    }
+
+    temporary.overwriteTargetFileWithTemporary();
 }
 
 juce::ValueTree Preferences::getChildWithName (const juce::Identifier& type) const

@@ -3,8 +3,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 /** The settings store shared by every instance on the machine through one settings file.
-    The file is read once, here, and rewritten in place whenever anything in `tree` changes;
-    instances do not coordinate, so the last writer wins. */
+    The file is read once, here, and replaced whole whenever anything in `tree` changes;
+    writers take turns, across processes too, and the last writer wins. */
 class Preferences : public juce::ValueTree::Listener
 {
 public:
@@ -14,7 +14,7 @@ public:
     /** Reads the settings file into `tree`, creating the file when it is missing. */
     void load();
 
-    /** Rewrites the settings file from `tree`. */
+    /** Replaces the settings file by one written from `tree`. */
     void save();
 
     /** The child of `tree` with the given type, or an invalid tree. */
@@ -41,5 +41,7 @@ public:
     juce::ValueTree tree;
 
 private:
+    juce::InterProcessLock interProcessLock;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Preferences)
 };

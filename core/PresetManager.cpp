@@ -29,11 +29,16 @@ juce::Identifier categoryFromText (const juce::String& text)
                : juce::Identifier (juce::String::charToString (juce::File::getSeparatorChar()));
 }
 
-// States can come from another machine, where the path need not be absolute here.
+// States can come from another machine, where the path need not be absolute here and its
+// separator may be the other system's; the preset's name follows the last of either.
 juce::File fileFromStatePath (const juce::String& path)
 {
-    return juce::File::isAbsolutePath (path) ? juce::File (path)
-                                             : juce::File::createFileWithoutCheckingPath (path);
+    if (juce::File::isAbsolutePath (path))
+        return juce::File (path);
+
+    const auto separator = juce::File::getSeparatorChar();
+    return juce::File::createFileWithoutCheckingPath (
+        path.replaceCharacter ('\\', separator).replaceCharacter ('/', separator));
 }
 
 std::optional<PresetRecord> pickAdjacent (const CategoryMap& categories,
@@ -74,13 +79,17 @@ std::optional<PresetRecord> pickAdjacent (const CategoryMap& categories,
 }
 
 // The new bytes go beside the target and replace it only once complete, so a failed save
-// never costs the user the preset that was there. The helper's name does not match the
-// preset pattern, so no scan indexes it.
+// never costs the user the preset that was there. The helper's name is short, so it fits
+// wherever the preset's own name does, and does not match the preset pattern, so no scan
+// indexes it. A preset the user may not write is not replaced either.
 bool writeReplacing (const juce::File& target, const juce::MemoryBlock& bytes)
 {
+    if (target.exists() && !target.hasWriteAccess())
+        return false;
+
     const juce::TemporaryFile temporary (
-        target, target.getParentDirectory().getNonexistentChildFile ("." + target.getFileName(),
-                                                                     ".part", false));
+        target, target.getSiblingFile (
+                    ".preset-" + juce::String::toHexString (juce::Random().nextInt64()) + ".part"));
     {
         juce::FileOutputStream output (temporary.getFile(), presetBufferSize);
 
@@ -119,6 +128,13 @@ PresetManager::PresetManager (juce::AudioProcessor& processorToUse,
     scanPresetFolder();
 
     thread.addTimeSliceClient (this, rescanIntervalMs);
+
+    saveFailureHandler = [] (const juce::File& file)
+    {
+        juce::AlertWindow::showMessageBoxAsync (
+            juce::MessageBoxIconType::WarningIcon, "Preset not saved",
+            "The preset \"" + file.getFileNameWithoutExtension() + "\" could not be saved.");
+    };
 
     saveChooser = std::make_unique<juce::FileChooser> (
         "Choose output file location...",
@@ -322,11 +338,7 @@ void PresetManager::validateCurrentPreset()
     // The change handler ignores the Default record's empty path; without this the model
     // would keep the vanished preset while the state no longer names it.
     if (found.file.getFullPathName().isEmpty())
-    {
-        setCurrent (found);
-        callListeners ([&found] (PresetManagerListener& listener)
-                       { listener.currentPresetChanged (found); });
-    }
+        showNoPreset();
 }
 
 PresetRecord PresetManager::findPreset (const PresetRecord& record) const
@@ -505,9 +517,9 @@ void PresetManager::loadPreset (const PresetRecord& record)
     setCurrentPreset (record.file, record.category);
 }
 
-void PresetManager::savePreset (const juce::File& file)
+void PresetManager::savePreset (const juce::File& requestedFile)
 {
-    if (file.getFullPathName().isEmpty())
+    if (requestedFile.getFullPathName().isEmpty())
     {
         saveChooser->launchAsync (juce::FileBrowserComponent::saveMode |
                                       juce::FileBrowserComponent::canSelectFiles,
@@ -519,11 +531,21 @@ void PresetManager::savePreset (const juce::File& file)
         return;
     }
 
+    // A file dialog may leave the extension off; without it the preset would never be listed.
+    const auto file =
+        requestedFile.getFileName().matchesWildcard ("*" + fileExtension,
+                                                     !juce::File::areFileNamesCaseSensitive())
+            ? requestedFile
+            : requestedFile.getSiblingFile (requestedFile.getFileName() + fileExtension);
+
     const auto existed = file.exists();
 
-    // A folder at the path is left alone and nothing changes.
+    // A folder at the path is left alone; nothing changes but the report.
     if (existed && !file.existsAsFile())
+    {
+        saveFailed (file);
         return;
+    }
 
     // A new preset is on disk, empty, before the current preset is set, so the rescan that
     // setting it runs already puts it in the index.
@@ -533,6 +555,9 @@ void PresetManager::savePreset (const juce::File& file)
     }
 
     const auto category = getCategoryForFile (file);
+    const auto previousPreset = getCurrentPreset();
+    const auto previousChild =
+        parameterState.state.getChildWithName (currentPresetType).createCopy();
 
     savingPreset = true;
     {
@@ -555,7 +580,39 @@ void PresetManager::savePreset (const juce::File& file)
     if (!existed)
         file.deleteFile();
 
-    setCurrentPreset (file, category);
+    // The preset that was current before stays current, in the state and in the model.
+    auto& state = parameterState.state;
+    auto child = state.getChildWithName (currentPresetType);
+    if (previousChild.isValid())
+        child.copyPropertiesFrom (previousChild, nullptr);
+    else
+        state.removeChild (child, nullptr);
+
+    rescan();
+    setCurrent (previousPreset);
+    callListeners ([&previousPreset] (PresetManagerListener& listener)
+                   { listener.currentPresetChanged (previousPreset); });
+
+    saveFailed (file);
+}
+
+void PresetManager::saveFailed (const juce::File& file)
+{
+    if (saveFailureHandler)
+        saveFailureHandler (file);
+}
+
+void PresetManager::setSaveFailureHandler (SaveFailureHandler handler)
+{
+    saveFailureHandler = std::move (handler);
+}
+
+void PresetManager::showNoPreset()
+{
+    const auto none = PresetRecord::makeDefault();
+    setCurrent (none);
+    callListeners ([&none] (PresetManagerListener& listener)
+                   { listener.currentPresetChanged (none); });
 }
 
 void PresetManager::loadAdjacentPreset (bool next)

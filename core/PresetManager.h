@@ -30,6 +30,9 @@ public:
     /** Receives a preset file's bytes and applies them to the processor. */
     using PresetLoader = std::function<void (const void* data, int sizeInBytes)>;
 
+    /** Tells the user that the preset file could not be saved. */
+    using SaveFailureHandler = std::function<void (const juce::File& presetFile)>;
+
     PresetManager (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& state,
                    const juce::File& rootFolder, const juce::String& fileExtension,
                    juce::TimeSliceThread& scannerThread);
@@ -68,8 +71,13 @@ public:
     void setPresetLoader (PresetLoader loader);
     /** Opens the load dialog when the record's file is empty or missing. */
     void loadPreset (const PresetRecord& record);
-    /** Opens the save dialog when the file is empty. */
+    /** Opens the save dialog when the file is empty. Adds the preset extension to a name
+        without it. On failure the current preset stays and the failure handler is called. */
     void savePreset (const juce::File& file);
+    /** Replaces the message box that reports a failed save. */
+    void setSaveFailureHandler (SaveFailureHandler handler);
+    /** Makes the Default record current, for a state that names no preset. */
+    void showNoPreset();
     void loadAdjacentPreset (bool next);
 
     static const juce::Identifier currentPresetType;
@@ -87,8 +95,10 @@ private:
     void loadChosenFile (const juce::File& file);
     void onSaveChooserResult (const juce::FileChooser& chooser);
     void saveChosenFile (const juce::File& file);
+    void saveFailed (const juce::File& file);
 
     PresetLoader presetLoader;
+    SaveFailureHandler saveFailureHandler;
     juce::TimeSliceThread& thread;
     juce::AudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameterState;

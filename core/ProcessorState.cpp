@@ -45,12 +45,12 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     if (body.contains ("<?"))
         return nullptr;
 
-    return juce::parseXML (text);
-}
+    // The parser recurses once per element level. A state may nest only as deep as the
+    // settings file can hold it as the saved default, below the root there.
+    if (!hasShallowXmlNesting (bytes + 8, static_cast<size_t> (length), maxTreeDepth))
+        return nullptr;
 
-bool isOurState (const juce::XmlElement* xml, const juce::String& stateType)
-{
-    return xml != nullptr && xml->getTagName().equalsIgnoreCase (stateType);
+    return juce::parseXML (text);
 }
 
 // Every parameter gets a finite stored value: one the incoming tree lacks, or holds
@@ -92,6 +92,19 @@ juce::ValueTree checkedState (juce::ValueTree tree, const ParameterManager& mana
 
     return withCurrentValuesFilledIn (tree, manager);
 }
+
+// The root tag is matched without regard to case, but the state tree takes our spelling:
+// the saved default is looked up by its exact type.
+juce::ValueTree readOurState (const void* data, int sizeInBytes, const juce::String& stateType,
+                              const ParameterManager& manager)
+{
+    const auto xml = readStateXml (data, sizeInBytes);
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (stateType))
+        return {};
+
+    xml->setTagName (stateType);
+    return checkedState (juce::ValueTree::fromXml (*xml), manager);
+}
 } // namespace
 
 juce::File TemplateEffectAudioProcessor::getPresetFolder() const
@@ -122,11 +135,9 @@ void TemplateEffectAudioProcessor::getStateInformation (juce::MemoryBlock& destD
 
 void TemplateEffectAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = readStateXml (data, sizeInBytes);
-    if (!isOurState (xml.get(), stateType))
+    auto newState = readOurState (data, sizeInBytes, stateType, parameterManager);
+    if (!newState.isValid())
         return;
-
-    auto newState = checkedState (juce::ValueTree::fromXml (*xml), parameterManager);
 
     // The framework holds its state lock while it swaps the tree, and the preset model
     // answers a swap with a folder rescan and its listeners. So the current preset joins
@@ -147,17 +158,17 @@ void TemplateEffectAudioProcessor::setStateInformation (const void* data, int si
 void TemplateEffectAudioProcessor::applyPresetData (const void* data, int sizeInBytes)
 {
     auto& state = parameterManager.valueTreeState->state;
-    const auto storedScale = state.getProperty (scaleFactorId, 0.0);
-    const auto scale = readsAsFiniteFloat (storedScale)
+    // A state restored without a usable scale leaves the editor at its default one.
+    const auto storedScale = state.getProperty (scaleFactorId);
+    const auto scale = state.hasProperty (scaleFactorId) && readsAsFiniteFloat (storedScale)
                            ? static_cast<float> (static_cast<double> (storedScale))
-                           : 0.0f;
+                           : defaultEditorScale;
     const bool helpOn = state.getProperty (juce::Identifier (helpPropertyId), false);
     const float oversampling = parameterManager.getParameterValue (oversampleSpec.id);
 
-    const auto xml = readStateXml (data, sizeInBytes);
-    if (isOurState (xml.get(), stateType))
-        parameterManager.valueTreeState->replaceState (
-            checkedState (juce::ValueTree::fromXml (*xml), parameterManager));
+    if (auto newState = readOurState (data, sizeInBytes, stateType, parameterManager);
+        newState.isValid())
+        parameterManager.valueTreeState->replaceState (newState);
 
     // A preset never changes the editor's scale, the tooltips or the oversampling.
     parameterManager.setParameterValue (oversampleSpec.id, oversampling);
@@ -181,17 +192,32 @@ void TemplateEffectAudioProcessor::loadDefaultState()
     state.copyPropertiesAndChildrenFrom (checkedState (savedDefault.createCopy(), parameterManager),
                                          nullptr);
     state.setProperty (scaleFactorId, static_cast<double> (defaultEditorScale), nullptr);
+
+    // Copying children in tells the preset model nothing; it is told as after a restore.
+    if (presetManager != nullptr)
+    {
+        if (auto currentPreset = state.getChildWithName (PresetManager::currentPresetType);
+            currentPreset.isValid())
+            currentPreset.sendPropertyChangeMessage (PresetManager::currentFileProperty);
+        else
+            presetManager->showNoPreset();
+    }
 }
 
 void TemplateEffectAudioProcessor::saveDefaultState()
 {
-    juce::ValueTree savedDefault;
+    // Also a default stored under another spelling of the type, as older versions could.
+    juce::Array<juce::ValueTree> savedDefaults;
     {
         const juce::ScopedReadLock readHold (preferences.lock);
-        savedDefault = preferences.tree.getChildWithName (juce::Identifier (stateType));
+        for (const auto& child : preferences.tree)
+            if (child.getType().toString().equalsIgnoreCase (stateType))
+                savedDefaults.add (child);
     }
 
-    preferences.tree.removeChild (savedDefault, nullptr);
+    for (const auto& savedDefault : savedDefaults)
+        preferences.tree.removeChild (savedDefault, nullptr);
+
     // copyState flushes the latest parameter values into the copy.
     preferences.tree.appendChild (parameterManager.valueTreeState->copyState(), nullptr);
 }

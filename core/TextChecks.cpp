@@ -1,6 +1,7 @@
 #include "TextChecks.h"
 
 #include <cctype>
+#include <cstring>
 #include <initializer_list>
 
 bool isWellFormedUtf8 (const char* text, size_t numBytes)
@@ -99,4 +100,159 @@ bool hasOnlySafeXmlEntities (const char* text, size_t numBytes)
     }
 
     return true;
+}
+
+namespace
+{
+// Only the spaces and name characters that the framework's XML parser reads the same way.
+bool isXmlSpace (char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isXmlNameChar (char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == ':' || c == '.';
+}
+} // namespace
+
+bool hasShallowXmlNesting (const char* text, size_t numBytes, int maxLevels)
+{
+    size_t i = 0;
+    int depth = 0;
+
+    const auto startsHere = [&] (const char* word)
+    {
+        for (size_t k = 0; word[k] != 0; ++k)
+            if (i + k >= numBytes || text[i + k] != word[k])
+                return false;
+        return true;
+    };
+    const auto skipPast = [&] (const char* word)
+    {
+        const auto length = std::strlen (word);
+        for (; i + length <= numBytes; ++i)
+            if (std::memcmp (text + i, word, length) == 0)
+            {
+                i += length;
+                return true;
+            }
+        return false;
+    };
+    const auto skipSpace = [&]
+    {
+        while (i < numBytes && isXmlSpace (text[i]))
+            ++i;
+    };
+    const auto skipName = [&]
+    {
+        const auto start = i;
+        while (i < numBytes && isXmlNameChar (text[i]))
+            ++i;
+        return i > start;
+    };
+    const auto skipAttributeValue = [&]
+    {
+        if (i >= numBytes || (text[i] != '"' && text[i] != '\''))
+            return false;
+
+        const auto quote = text[i++];
+        for (; i < numBytes && text[i] != quote; ++i)
+            if (text[i] == '<')
+                return false;
+
+        return i++ < numBytes;
+    };
+
+    for (;;)
+    {
+        skipSpace();
+
+        if (startsHere ("<!--"))
+            i += 4;
+        else if (startsHere ("<?"))
+            i += 2;
+        else
+            break;
+
+        if (!skipPast (text[i - 1] == '-' ? "-->" : "?>"))
+            return false;
+    }
+
+    // At each turn, i is at a '<' inside the root element or at the root's own.
+    while (i < numBytes && text[i] == '<')
+    {
+        if (startsHere ("<!--") && depth > 0)
+        {
+            i += 4;
+            if (!skipPast ("-->"))
+                return false;
+        }
+        else if (startsHere ("<![CDATA[") && depth > 0)
+        {
+            i += 9;
+            if (!skipPast ("]]>"))
+                return false;
+        }
+        else if (startsHere ("</"))
+        {
+            i += 2;
+            if (depth == 0 || !skipName())
+                return false;
+
+            skipSpace();
+            if (!startsHere (">"))
+                return false;
+
+            ++i;
+            if (--depth == 0)
+                return true;
+        }
+        else
+        {
+            ++i;
+            if (!skipName())
+                return false;
+
+            for (;;)
+            {
+                skipSpace();
+
+                if (startsHere ("/>"))
+                {
+                    i += 2;
+                    break;
+                }
+
+                if (startsHere (">"))
+                {
+                    ++i;
+                    if (++depth > maxLevels)
+                        return false;
+                    break;
+                }
+
+                if (!skipName())
+                    return false;
+
+                skipSpace();
+                if (!startsHere ("="))
+                    return false;
+
+                ++i;
+                skipSpace();
+                if (!skipAttributeValue())
+                    return false;
+            }
+
+            if (depth == 0)
+                return true;
+        }
+
+        while (i < numBytes && text[i] != '<')
+            ++i;
+    }
+
+    return false;
 }

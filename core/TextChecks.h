@@ -12,3 +12,14 @@ bool isWellFormedUtf8 (const char* text, size_t numBytes);
     the text on a reference that is cut short, and builds broken strings from a number
     that is no character. */
 bool hasOnlySafeXmlEntities (const char* text, size_t numBytes);
+
+/** How deep a stored tree may nest, the root counting as level 0. The framework's readers
+    recurse once per level, so deeper input from outside could exhaust the stack. */
+constexpr int maxTreeDepth = 64;
+
+/** The text is one well-formed XML element, after an optional declaration, comments and
+    whitespace, nesting at most maxLevels elements deep (the root being level 1). It walks
+    the text without recursion, so it can guard the framework's recursive parser. It is
+    stricter than that parser (a raw '<' in an attribute value, a DOCTYPE or a space after
+    '<' is refused), so wherever it passes over a '<' the parser does too. */
+bool hasShallowXmlNesting (const char* text, size_t numBytes, int maxLevels);

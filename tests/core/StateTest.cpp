@@ -1,5 +1,6 @@
 #include "TemplateEffectAudioProcessor.h"
 #include "TestFolders.h"
+#include "TextChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -65,11 +66,46 @@ struct State : ::testing::Test
         return block;
     }
 
+    /** A state block around the text as it is, without the framework's parser. */
+    static juce::MemoryBlock blockFromText (const juce::String& text)
+    {
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        out.write ("VC2!", 4);
+        out.writeInt (static_cast<int> (text.getNumBytesAsUTF8()));
+        out << text;
+        out.writeByte (0);
+        return block;
+    }
+
     /** The whole state as text, for before/after comparisons. */
     static juce::String snapshot (TemplateEffectAudioProcessor& p)
     {
         return p.parameterManager.valueTreeState->copyState().toXmlString();
     }
+};
+
+/** A state that sets "minMaxId" to 90, its elements nesting the given number of levels:
+    below the root, levels - 1 elements each opened by `open` followed by `inside`. */
+juce::String nestedState (int levels, const char* open, const char* inside, const char* close)
+{
+    juce::MemoryOutputStream xml;
+    xml << "<OXAL_2><PARAM id=\"minMaxId\" value=\"90\"/>";
+    for (int i = 1; i < levels; ++i)
+        xml << open << inside;
+    for (int i = 1; i < levels; ++i)
+        xml << close;
+    xml << "</OXAL_2>";
+    return xml.toString();
+}
+
+/** Keeps the last preset the model announced. */
+struct LastAnnouncedPreset : PresetManager::PresetManagerListener
+{
+    void currentPresetChanged (const PresetRecord& preset) override { last = preset; }
+    void presetListChanged() override {}
+
+    PresetRecord last;
 };
 
 void putUint32 (juce::MemoryBlock& block, size_t offset, juce::uint32 v)
@@ -239,17 +275,27 @@ TEST_F (State, ANonFiniteScaleCountsAsMissing)
         EXPECT_DOUBLE_EQ (static_cast<double> (tree (*p)[scale]), 1.25);
 
         // ... host state does, and a bad scale is no scale: a later preset load finds
-        // none and writes 0, which the saved state then holds.
+        // none and writes the default one, which the saved state then holds.
         p->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
         EXPECT_FALSE (tree (*p).hasProperty (scale));
         p->applyPresetData (block.getData(), static_cast<int> (block.getSize()));
-        EXPECT_EQ (tree (*p)[scale], juce::var (0.0));
+        EXPECT_EQ (tree (*p)[scale], juce::var (static_cast<double> (0.93f)));
 
         const auto saved = stateOf (*p);
         const auto xml = juce::AudioProcessor::getXmlFromBinary (
             saved.getData(), static_cast<int> (saved.getSize()));
         ASSERT_NE (xml, nullptr);
-        EXPECT_EQ (xml->getStringAttribute (scale), "0.0");
+        EXPECT_DOUBLE_EQ (xml->getDoubleAttribute (scale), static_cast<double> (0.93f));
+    }
+
+    // A project saved without any scale: the next preset step keeps the default one.
+    {
+        auto p = makeProcessor();
+        const auto bare = blockFromXml ("<OXAL_2/>");
+        p->setStateInformation (bare.getData(), static_cast<int> (bare.getSize()));
+        ASSERT_FALSE (tree (*p).hasProperty (scale));
+        p->applyPresetData (bare.getData(), static_cast<int> (bare.getSize()));
+        EXPECT_EQ (tree (*p)[scale], juce::var (static_cast<double> (0.93f)));
     }
 
     // Whoever sets a double that is not finite, the saved state leaves it out.
@@ -443,4 +489,128 @@ TEST_F (State, PresetsSavedByOneInstanceAreFoundAndLoadedByAnother)
     EXPECT_FLOAT_EQ (value (*b, "harmonicId"), 77.0f);
     b->presetManager->loadAdjacentPreset (true);
     EXPECT_FLOAT_EQ (value (*b, "harmonicId"), 42.0f);
+}
+
+TEST_F (State, DeeplyNestedStatesAndPresetsAreRefusedWithoutACrash)
+{
+    auto p = makeProcessor();
+    setNormalised (*p, "minMaxId", 0.3f);
+    tree (*p).setProperty (scale, 1.1f, nullptr);
+    tree (*p).setProperty (help, true, nullptr);
+    const auto presetFile = p->getPresetFolder().getChildFile ("User/Deep.molt");
+
+    for (const int levels : {40000, 200000})
+    {
+        SCOPED_TRACE (levels);
+        const auto before = snapshot (*p);
+        const auto block = blockFromText (nestedState (levels, "<a>", "", "</a>"));
+        p->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        p->applyPresetData (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_EQ (snapshot (*p), before);
+
+        ASSERT_TRUE (presetFile.replaceWithData (block.getData(), block.getSize()));
+        p->presetManager->loadPreset (PresetRecord (presetFile, "User"));
+        EXPECT_FLOAT_EQ (value (*p, "minMaxId"), 30.0f);
+    }
+
+    // The limit is the settings file's: a state at it is read, and once saved as the
+    // default it is read back by the next instance.
+    const struct
+    {
+        const char* label;
+        const char* open;
+        const char* inside;
+        const char* close;
+    } shapes[] = {
+        {"plain", "<a>", "", "</a>"},
+        {"spaces and text", "<a >", "text", "</a >"},
+        {"self-closed siblings", "<a>", "<b/><c x='1' />", "</a>"},
+        {"quoted markup", "<a x='/>' y=\"a>b\">", "", "</a>"},
+        {"comments hiding end tags", "<a>", "<!-- </a> -->", "</a>"},
+        {"CDATA hiding end tags", "<a>", "<![CDATA[</a>]]>", "</a>"},
+    };
+
+    for (const auto& shape : shapes)
+    {
+        SCOPED_TRACE (shape.label);
+        setNormalised (*p, "minMaxId", 0.3f);
+        const auto tooDeep =
+            blockFromText (nestedState (maxTreeDepth + 1, shape.open, shape.inside, shape.close));
+        p->setStateInformation (tooDeep.getData(), static_cast<int> (tooDeep.getSize()));
+        EXPECT_FLOAT_EQ (value (*p, "minMaxId"), 30.0f);
+
+        const auto atLimit =
+            blockFromText (nestedState (maxTreeDepth, shape.open, shape.inside, shape.close));
+        p->setStateInformation (atLimit.getData(), static_cast<int> (atLimit.getSize()));
+        EXPECT_FLOAT_EQ (value (*p, "minMaxId"), 90.0f);
+    }
+
+    p->saveDefaultState();
+    p.reset();
+    auto next = makeProcessor();
+    EXPECT_FLOAT_EQ (value (*next, "minMaxId"), 90.0f);
+}
+
+TEST_F (State, AStateInAnotherLetterCaseTakesOurType)
+{
+    // An older version stored such a state as a second default beside the real one.
+    juce::ValueTree settings ("preferences");
+    settings.appendChild (juce::ValueTree ("oxal_2"), nullptr);
+    settings.appendChild (juce::ValueTree ("OXAL_2"), nullptr);
+    ASSERT_TRUE (settingsFile().create().wasOk());
+    {
+        juce::FileOutputStream out (settingsFile());
+        settings.writeToStream (out);
+    }
+
+    {
+        auto p = makeProcessor();
+        const auto hostState =
+            blockFromXml ("<oxal_2><PARAM id=\"minMaxId\" value=\"30\"/></oxal_2>");
+        p->setStateInformation (hostState.getData(), static_cast<int> (hostState.getSize()));
+        EXPECT_EQ (tree (*p).getType().toString(), "OXAL_2");
+
+        const auto preset = blockFromXml ("<Oxal_2><PARAM id=\"minMaxId\" value=\"40\"/></Oxal_2>");
+        p->applyPresetData (preset.getData(), static_cast<int> (preset.getSize()));
+        EXPECT_EQ (tree (*p).getType().toString(), "OXAL_2");
+        EXPECT_FLOAT_EQ (value (*p, "minMaxId"), 40.0f);
+
+        p->saveDefaultState();
+        const auto saved = readSettings();
+        ASSERT_EQ (saved.getNumChildren(), 1);
+        EXPECT_EQ (saved.getChild (0).getType().toString(), "OXAL_2");
+
+        setNormalised (*p, "minMaxId", 1.0f);
+        p->loadDefaultState();
+        EXPECT_FLOAT_EQ (value (*p, "minMaxId"), 40.0f);
+    }
+
+    auto next = makeProcessor();
+    EXPECT_FLOAT_EQ (value (*next, "minMaxId"), 40.0f);
+    EXPECT_EQ (readSettings().getNumChildren(), 1);
+}
+
+TEST_F (State, ResetTellsThePresetModelWhichPresetTheDefaultNames)
+{
+    auto p = makeProcessor();
+    LastAnnouncedPreset bar;
+    p->presetManager->addListener (&bar);
+    const auto folder = p->getPresetFolder();
+    const auto warm = folder.getChildFile ("User/Warm.molt");
+    const auto cold = folder.getChildFile ("User/Cold.molt");
+
+    // The first instance's default names no preset.
+    p->presetManager->savePreset (cold);
+    p->loadDefaultState();
+    EXPECT_EQ (p->presetManager->getCurrentPreset(), PresetRecord::makeDefault());
+    EXPECT_EQ (bar.last, PresetRecord::makeDefault());
+
+    p->presetManager->savePreset (warm);
+    p->saveDefaultState();
+    p->presetManager->savePreset (cold);
+    p->loadDefaultState();
+    EXPECT_EQ (p->presetManager->getCurrentPreset(), PresetRecord (warm, "User"));
+    EXPECT_EQ (bar.last, PresetRecord (warm, "User"));
+
+    p->presetManager->removeListener (&bar);
 }

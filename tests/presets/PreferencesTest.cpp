@@ -1,7 +1,10 @@
 #include "Preferences.h"
 #include "PresetTestSupport.h"
 
+#include <csignal>
 #include <limits>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -254,4 +257,49 @@ TEST (Preferences, FolderAtTheSettingsPathIsLeftAlone)
 
     EXPECT_TRUE (settings.isDirectory());
     EXPECT_EQ (preferences.tree.getNumChildren(), 1);
+}
+
+TEST (Preferences, AWriterKilledMidWriteLeavesTheOldFileWhole)
+{
+    const TempFolder temp;
+    const auto settings = temp.get().getChildFile ("settings.pref");
+    {
+        Preferences user (settings);
+        user.tree.appendChild (savedState(), nullptr);
+    }
+
+    // Each write of the other process takes milliseconds, and it writes without a pause.
+    const juce::MemoryBlock bulk (4 * 1024 * 1024, true);
+
+    for (int attempt = 0; attempt < 4; ++attempt)
+    {
+        SCOPED_TRACE (attempt);
+        int started[2];
+        ASSERT_EQ (::pipe (started), 0);
+
+        const auto writer = ::fork();
+        ASSERT_GE (writer, 0);
+        if (writer == 0)
+        {
+            Preferences other (settings);
+            other.tree.setProperty ("bulk", bulk, nullptr);
+            [[maybe_unused]] const auto written = ::write (started[1], "x", 1);
+            for (int i = 0; i < 10000; ++i)
+                other.tree.setProperty ("count", i, nullptr);
+            ::_exit (0);
+        }
+
+        char signal = 0;
+        ASSERT_EQ (::read (started[0], &signal, 1), 1);
+        juce::Thread::sleep (3 + 5 * attempt);
+        ::kill (writer, SIGKILL);
+        ::waitpid (writer, nullptr, 0);
+        ::close (started[0]);
+        ::close (started[1]);
+
+        const Preferences next (settings);
+        const auto kept = next.getChildWithName ("OXAL_2");
+        ASSERT_TRUE (kept.isValid());
+        EXPECT_TRUE (kept.isEquivalentTo (savedState()));
+    }
 }

@@ -197,6 +197,29 @@ TEST_F (PresetModel, StateDecidesTheCurrentPresetThroughTheLookup)
     EXPECT_EQ (model.getCurrentPreset(), recordFor (stripe, "Zebra"));
 }
 
+TEST_F (PresetModel, PathsStoredOnAnotherSystemFindTheIndexedPreset)
+{
+    const auto warm = addPreset ("User/Warm.molt");
+    const auto stripe = addPreset ("Zebra/Stripe.molt");
+    auto& model = makeManager();
+
+    for (const char* stored : {"C:\\ProgramData\\MOLT Audio\\presets\\OXAL-2\\User\\Warm.molt",
+                               "\\\\studio\\presets\\User\\Warm.molt",
+                               "/Users/someone/Library/MOLT Audio/presets/OXAL-2/User/Warm.molt"})
+    {
+        SCOPED_TRACE (stored);
+        model.setCurrentPreset (stripe, "Zebra");
+
+        auto restored = processor.state.copyState();
+        auto child = restored.getChildWithName ("Curr_Preset");
+        child.setProperty ("Curr_File", stored, nullptr);
+        child.setProperty ("Curr_Cat", "User", nullptr);
+        processor.state.replaceState (restored);
+
+        EXPECT_EQ (model.getCurrentPreset(), recordFor (warm, "User"));
+    }
+}
+
 TEST_F (PresetModel, RescanTellsListenersOnlyThroughPostedJobs)
 {
     auto& model = makeManager();

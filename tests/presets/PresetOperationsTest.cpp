@@ -1,5 +1,11 @@
 #include "PresetTestSupport.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <optional>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace
 {
 std::unique_ptr<juce::XmlElement> stateIn (const juce::File& file)
@@ -22,6 +28,65 @@ int filesIn (const juce::File& folder)
 {
     return folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories);
 }
+
+/** Makes a file or folder refuse writes while it lives, for any user: where permissions do
+    not bind (as for root), through the file system's immutable flag. */
+class Unwritable
+{
+public:
+    explicit Unwritable (const juce::File& fileToLock)
+        : file (fileToLock)
+    {
+        file.setReadOnly (true);
+        if (!refusesWrites())
+            setImmutable (true);
+    }
+
+    ~Unwritable()
+    {
+        setImmutable (false);
+        file.setReadOnly (false);
+    }
+
+    bool refusesWrites() const
+    {
+        if (file.isDirectory())
+        {
+            const auto probe = file.getChildFile ("probe");
+            if (!probe.create().wasOk())
+                return true;
+
+            probe.deleteFile();
+            return false;
+        }
+
+        const auto handle = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND);
+        if (handle < 0)
+            return true;
+
+        ::close (handle);
+        return false;
+    }
+
+private:
+    void setImmutable (bool immutable) const
+    {
+        const auto handle = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK);
+        if (handle < 0)
+            return;
+
+        int flags = 0;
+        if (::ioctl (handle, FS_IOC_GETFLAGS, &flags) == 0)
+        {
+            flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ::ioctl (handle, FS_IOC_SETFLAGS, &flags);
+        }
+
+        ::close (handle);
+    }
+
+    const juce::File file;
+};
 } // namespace
 
 using PresetOperations = PresetFolderTest;
@@ -106,29 +171,124 @@ TEST_F (PresetOperations, SavingOverAPresetReplacesIt)
     EXPECT_EQ (model.getCurrentPreset(), PresetRecord (file, "User"));
 }
 
-TEST_F (PresetOperations, FailedSaveKeepsWhatWasThere)
+TEST_F (PresetOperations, NamesAsLongAsTheFileSystemTakesSave)
 {
-    // The new bytes are written beside the preset under a longer name, which a name at the
-    // file system's limit cannot take: the write fails while the old file is fine.
-    const auto longName = juce::String::repeatedString ("n", 250) + ".molt";
-    const auto existing = addPreset ("User/" + longName, "old bytes");
-    if (!existing.existsAsFile())
-        GTEST_SKIP() << "file names this long are not supported here";
-
     auto& model = makeManager();
-    model.savePreset (existing);
+    int failures = 0;
+    model.setSaveFailureHandler ([&failures] (const juce::File&) { ++failures; });
 
-    EXPECT_EQ (existing.loadFileAsString(), "old bytes");
-    EXPECT_EQ (filesIn (existing.getParentDirectory()), 1);
-    EXPECT_EQ (model.getCurrentPreset(), PresetRecord (existing, "User"));
+    // 250 and 255 bytes with the extension, the second in two-byte characters.
+    for (const auto& name :
+         {juce::String::repeatedString ("n", 245),
+          juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xbc"), 125)})
+    {
+        const auto file = root().getChildFile ("User/" + name + ".molt");
+        for (const auto* step : {"new", "over the old one"})
+        {
+            SCOPED_TRACE (juce::String (file.getFileName().getNumBytesAsUTF8()) + " bytes, " +
+                          step);
+            processor.setValue ("gainId", 17.0f);
+            model.savePreset (file);
 
-    const auto nowhere = root().getChildFile ("Nowhere/New.molt");
-    model.savePreset (nowhere);
+            const auto state = stateIn (file);
+            ASSERT_NE (state, nullptr);
+            EXPECT_EQ (parameterValueIn (*state, "gainId").getFloatValue(), 17.0f);
+            EXPECT_EQ (model.getCurrentPreset(), PresetRecord (file, "User"));
+            EXPECT_TRUE (namesIn ("User").contains (name));
+            EXPECT_EQ (failures, 0);
+        }
+        EXPECT_TRUE (file.deleteFile());
+        EXPECT_EQ (filesIn (file.getParentDirectory()), 0);
+    }
+}
 
-    EXPECT_FALSE (nowhere.exists());
-    EXPECT_FALSE (nowhere.getParentDirectory().exists());
-    EXPECT_EQ (model.getCurrentPreset(), PresetRecord::makeDefault());
-    EXPECT_FALSE (model.getCategories().contains ("Nowhere"));
+TEST_F (PresetOperations, FailedSaveKeepsTheCurrentPresetAndTellsTheUser)
+{
+    const auto other = addPreset ("User/Other.molt");
+    const auto inLockedFolder = addPreset ("Locked/Kept.molt", "old bytes");
+    const auto lockedFile = addPreset ("User/Locked.molt", "old bytes");
+    const auto folder = root().getChildFile ("User/Folder.molt");
+    folder.createDirectory();
+
+    const struct
+    {
+        const char* label;
+        juce::File file;
+        juce::File toLock;
+    } cases[] = {
+        {"over a preset in a folder that refuses writes", inLockedFolder,
+         inLockedFolder.getParentDirectory()},
+        {"over a preset that refuses writes", lockedFile, lockedFile},
+        {"a new preset in a missing folder", root().getChildFile ("Nowhere/New.molt"), {}},
+        {"onto a folder", folder, {}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        auto& model = makeManager();
+        std::vector<juce::File> reported;
+        model.setSaveFailureHandler ([&reported] (const juce::File& file)
+                                     { reported.push_back (file); });
+        model.loadPreset (PresetRecord (other, "User"));
+        RecordingListener listener;
+        model.addListener (&listener);
+
+        std::optional<Unwritable> lock;
+        if (c.toLock != juce::File())
+        {
+            lock.emplace (c.toLock);
+            if (!lock->refusesWrites())
+                GTEST_SKIP() << "no way here to make a file refuse writes";
+        }
+
+        const auto folderBefore = filesIn (c.file.getParentDirectory());
+        const auto contentBefore = c.file.existsAsFile() ? c.file.loadFileAsString() : "";
+
+        model.savePreset (c.file);
+
+        EXPECT_EQ (reported, std::vector<juce::File> ({c.file}));
+        EXPECT_EQ (model.getCurrentPreset(), PresetRecord (other, "User"));
+        EXPECT_EQ (listener.currentChanges.back(), PresetRecord (other, "User"));
+        const auto child = processor.state.state.getChildWithName ("Curr_Preset");
+        EXPECT_EQ (child["Curr_File"].toString(), other.getFullPathName());
+        EXPECT_EQ (child["Curr_Cat"].toString(), "User");
+        EXPECT_EQ (filesIn (c.file.getParentDirectory()), folderBefore);
+        EXPECT_EQ (c.file.existsAsFile() ? c.file.loadFileAsString() : "", contentBefore);
+        EXPECT_FALSE (model.getCategories().contains ("Nowhere"));
+
+        model.removeListener (&listener);
+    }
+}
+
+TEST_F (PresetOperations, ANameWithoutTheExtensionGetsIt)
+{
+    auto& model = makeManager();
+
+    for (const char* typed : {"User/Warm", "User/Warm.v2", "User/Cold.molt"})
+    {
+        SCOPED_TRACE (typed);
+        const auto chosen = root().getChildFile (typed);
+        const auto file = chosen.hasFileExtension (".molt")
+                              ? chosen
+                              : chosen.getSiblingFile (chosen.getFileName() + ".molt");
+
+        model.savePreset (chosen);
+
+        EXPECT_TRUE (file.existsAsFile());
+        EXPECT_EQ (filesIn (chosen.getParentDirectory()), (int) namesIn ("User").size());
+        EXPECT_EQ (model.getCurrentPreset(), PresetRecord (file, "User"));
+    }
+
+    EXPECT_EQ (namesIn ("User"), juce::StringArray ({"Cold", "Warm", "Warm.v2"}));
+
+    // A new instance restoring a state that names one finds it.
+    juce::MemoryBlock saved;
+    ASSERT_TRUE (root().getChildFile ("User/Warm.molt").loadFileAsData (saved));
+    auto& reloaded = makeManager();
+    processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (reloaded.getCurrentPreset(),
+               PresetRecord (root().getChildFile ("User/Warm.molt"), "User"));
 }
 
 TEST_F (PresetOperations, NextAndPreviousWrapAcrossCategories)
