@@ -1,8 +1,13 @@
+#include "DisplayText.h"
 #include "EmbeddedFonts.h"
 #include "OxalFonts.h"
 #include "TooltipTexts.h"
 
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <cwctype>
+#include <locale.h>
 
 TEST (TooltipTexts, HoldsTheHelpTextOfEveryControlKey)
 {
@@ -53,4 +58,62 @@ TEST (EmbeddedFonts, TheBypassFontIsARegularTrueTypeFont)
     ASSERT_NE (typeface, nullptr);
     EXPECT_EQ (typeface->getName(), "Open Sans");
     EXPECT_EQ (typeface->getStyle(), "Regular");
+}
+
+namespace
+{
+juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
+
+/** Puts the process in the "C" locale, which lowers only A to Z, as hosts and Windows
+    leave it; the old locale comes back afterwards. */
+struct InTheCLocale
+{
+    InTheCLocale() { std::setlocale (LC_ALL, "C"); }
+    ~InTheCLocale() { std::setlocale (LC_ALL, old.toRawUTF8()); }
+    juce::String old{std::setlocale (LC_ALL, nullptr)};
+};
+} // namespace
+
+TEST (DisplayText, LowersEveryScriptWhateverTheLocale)
+{
+    const InTheCLocale cLocale;
+    ASSERT_EQ (std::towlower (0xDC), 0xDC) << "the C locale should lower only A to Z";
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"\xC3\x9C" "ber", "\xC3\xBC" "ber"},                            // Über
+        {"\xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9"},                     // ÉTÉ
+        {"\xCE\x91\xCE\x92\xCE\x93", "\xCE\xB1\xCE\xB2\xCE\xB3"},       // ΑΒΓ
+        {"\xD0\x9F\xD0\xA0\xD0\x95\xD0\xA1\xD0\x95\xD0\xA2",              // ПРЕСЕТ
+         "\xD0\xBF\xD1\x80\xD0\xB5\xD1\x81\xD0\xB5\xD1\x82"},
+        {"\xC5\x81\xC3\x93" "D\xC5\xB9 \xC5\xB8", "\xC5\x82\xC3\xB3" "d\xC5\xBA \xC3\xBF"}, // ŁÓDŹ Ÿ
+        {"\xC4\xB0stanbul", "istanbul"},                                 // İ has one lower form
+        {"Warm GLUE 2 \xC3\x9F \xC3\x97 \xF0\x9F\x8E\xB8", "warm glue 2 \xC3\x9F \xC3\x97 \xF0\x9F\x8E\xB8"},
+    };
+    for (const auto& [upper, lower] : cases)
+        EXPECT_EQ (DisplayText::toLowerCase (utf8 (upper)), utf8 (lower)) << upper;
+}
+
+TEST (DisplayText, LowersEachCharacterAsAUnicodeLocaleDoes)
+{
+    auto* unicode = newlocale (LC_ALL_MASK, "C.UTF-8", static_cast<locale_t> (nullptr));
+    if (unicode == static_cast<locale_t> (nullptr))
+        GTEST_SKIP() << "no C.UTF-8 locale to compare with";
+
+    int differing = 0;
+    for (juce::juce_wchar c = 1; c < 0x110000; ++c)
+    {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+
+        const auto expected = static_cast<juce::juce_wchar> (
+            towlower_l (static_cast<wint_t> (c), unicode));
+        const auto lowered = DisplayText::toLowerCase (juce::String::charToString (c));
+        if (lowered.length() != 1 || lowered[0] != expected)
+            EXPECT_LT (++differing, 5) << std::hex << "U+" << c;
+    }
+    freelocale (unicode);
+    EXPECT_EQ (differing, 0);
 }
