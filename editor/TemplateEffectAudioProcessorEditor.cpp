@@ -1,6 +1,7 @@
 #include "TemplateEffectAudioProcessorEditor.h"
 
 #include "EditorIds.h"
+#include "PendingWindowEvents.h"
 #include "TemplateEffectAudioProcessor.h"
 
 #include <cmath>
@@ -129,6 +130,8 @@ int TemplateEffectAudioProcessorEditor::getControlParameterIndex (juce::Componen
 void TemplateEffectAudioProcessorEditor::timerCallback()
 {
     content.refresh();
+    // The refresh's hover checks query the pointer, and so may strand a click's events.
+    PendingWindowEvents::dispatch();
 }
 
 void TemplateEffectAudioProcessorEditor::valueTreePropertyChanged (juce::ValueTree& tree,

@@ -236,18 +236,18 @@ TEST_P (HostedEditor, QuickClicksOnTheSoloToggleAreNeverLost)
     EditorHost::movePointer (window.localPointToGlobal (toggle));
     EditorHost::pumpMessages (200);
 
-    // Press and release reach the display together, as a trackpad's tap does.
+    // Press and release reach the display together, as a trackpad's tap does. A click
+    // that has not arrived within half a second waits for something else to bring it.
     int lost = 0;
     for (int click = 0; click < 60; ++click)
     {
         const bool wasOn = solo->getValue() > 0.5f;
         EditorHost::setLeftButton (true);
         EditorHost::setLeftButton (false);
-        // Far enough apart that no two clicks make a double click.
-        for (int wait = 0; wait < 10 && (solo->getValue() > 0.5f) == wasOn; ++wait)
-            EditorHost::pumpMessages (50);
-        EditorHost::pumpMessages (450);
+        for (int wait = 0; wait < 50 && (solo->getValue() > 0.5f) == wasOn; ++wait)
+            EditorHost::pumpMessages (10);
         lost += (solo->getValue() > 0.5f) == wasOn ? 1 : 0;
+        EditorHost::pumpMessages (30);
     }
     EXPECT_EQ (lost, 0);
 }
