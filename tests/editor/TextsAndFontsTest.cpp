@@ -112,7 +112,9 @@ TEST (DisplayText, LowersEachCharacterAsAUnicodeLocaleDoes)
             towlower_l (static_cast<wint_t> (c), unicode));
         const auto lowered = DisplayText::toLowerCase (juce::String::charToString (c));
         if (lowered.length() != 1 || lowered[0] != expected)
+        {
             EXPECT_LT (++differing, 5) << std::hex << "U+" << c;
+        }
     }
     freelocale (unicode);
     EXPECT_EQ (differing, 0);
