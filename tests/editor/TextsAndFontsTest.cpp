@@ -62,11 +62,6 @@ TEST (EmbeddedFonts, TheBypassFontIsARegularTrueTypeFont)
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
 /** Puts the process in the "C" locale, which lowers only A to Z, as hosts and Windows
     leave it; the old locale comes back afterwards. */
 struct InTheCLocale
@@ -82,18 +77,18 @@ TEST (DisplayText, LowersEveryScriptWhateverTheLocale)
     const InTheCLocale cLocale;
     ASSERT_EQ (std::towlower (0xDC), 0xDC) << "the C locale should lower only A to Z";
 
-    const std::pair<const char*, const char*> cases[] = {
-        {"\xC3\x9C" "ber", "\xC3\xBC" "ber"},                            // Über
-        {"\xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9"},                     // ÉTÉ
-        {"\xCE\x91\xCE\x92\xCE\x93", "\xCE\xB1\xCE\xB2\xCE\xB3"},       // ΑΒΓ
-        {"\xD0\x9F\xD0\xA0\xD0\x95\xD0\xA1\xD0\x95\xD0\xA2",              // ПРЕСЕТ
-         "\xD0\xBF\xD1\x80\xD0\xB5\xD1\x81\xD0\xB5\xD1\x82"},
-        {"\xC5\x81\xC3\x93" "D\xC5\xB9 \xC5\xB8", "\xC5\x82\xC3\xB3" "d\xC5\xBA \xC3\xBF"}, // ŁÓDŹ Ÿ
-        {"\xC4\xB0stanbul", "istanbul"},                                 // İ has one lower form
-        {"Warm GLUE 2 \xC3\x9F \xC3\x97 \xF0\x9F\x8E\xB8", "warm glue 2 \xC3\x9F \xC3\x97 \xF0\x9F\x8E\xB8"},
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"\u00DCber", L"\u00FCber"},
+        {L"\u00C9T\u00C9", L"\u00E9t\u00E9"},
+        {L"\u0391\u0392\u0393", L"\u03B1\u03B2\u03B3"},
+        {L"\u041F\u0420\u0415\u0421\u0415\u0422", L"\u043F\u0440\u0435\u0441\u0435\u0442"},
+        {L"\u0141\u00D3D\u0179 \u0178", L"\u0142\u00F3d\u017A \u00FF"},
+        // The dotted capital I has one lower-case letter of its own.
+        {L"\u0130stanbul", L"istanbul"},
+        {L"Warm GLUE 2 \u00DF \u00D7 \U0001F3B8", L"warm glue 2 \u00DF \u00D7 \U0001F3B8"},
     };
     for (const auto& [upper, lower] : cases)
-        EXPECT_EQ (DisplayText::toLowerCase (utf8 (upper)), utf8 (lower)) << upper;
+        EXPECT_EQ (DisplayText::toLowerCase (upper), juce::String (lower)) << juce::String (upper);
 }
 
 TEST (DisplayText, LowersEachCharacterAsAUnicodeLocaleDoes)
@@ -108,8 +103,8 @@ TEST (DisplayText, LowersEachCharacterAsAUnicodeLocaleDoes)
         if (c >= 0xD800 && c <= 0xDFFF)
             continue;
 
-        const auto expected = static_cast<juce::juce_wchar> (
-            towlower_l (static_cast<wint_t> (c), unicode));
+        const auto expected =
+            static_cast<juce::juce_wchar> (towlower_l (static_cast<wint_t> (c), unicode));
         const auto lowered = DisplayText::toLowerCase (juce::String::charToString (c));
         if (lowered.length() != 1 || lowered[0] != expected)
         {
