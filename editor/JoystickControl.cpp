@@ -206,6 +206,22 @@ void JoystickControl::mouseUp (const juce::MouseEvent& e)
         parent->mouseUp (e);
 }
 
+void JoystickControl::mouseExit (const juce::MouseEvent&)
+{
+    // Leaving the pad straight from the knob sends no move off the knob, which would leave
+    // the highlight and the owner's read-outs on until the pointer came back.
+    if (highlighted)
+    {
+        highlighted = false;
+        repaint();
+    }
+
+    if (onValueChange)
+        onValueChange (0, 0, false);
+
+    showHelp ({});
+}
+
 void JoystickControl::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (!isOnKnob (e.position))

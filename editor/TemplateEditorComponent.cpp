@@ -364,6 +364,11 @@ void TemplateEditorComponent::refresh()
     }
 
     const bool helpOn = stateTree().getProperty (helpProperty, false);
+    // A reset or a restored state changes the property without a click. The first refresh
+    // comes before construction sets the toggle with its click behaviour.
+    if (lastTooltipsOff >= 0 && infoButton.getToggleState() != helpOn)
+        infoButton.setToggleState (helpOn, juce::dontSendNotification);
+
     const int tooltipsOff = helpOn ? 0 : 1;
     if (tooltipsOff != lastTooltipsOff)
     {

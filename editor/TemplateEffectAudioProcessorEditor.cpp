@@ -1,7 +1,10 @@
 #include "TemplateEffectAudioProcessorEditor.h"
 
 #include "EditorIds.h"
+#include "PendingWindowEvents.h"
 #include "TemplateEffectAudioProcessor.h"
+
+#include <cmath>
 
 namespace
 {
@@ -12,6 +15,19 @@ constexpr float maximumScale = 1.5f;
 float clampScale (float s)
 {
     return minimumScale > s ? minimumScale : juce::jmin (maximumScale, s);
+}
+
+/** The stored scale, clamped while still a double: a huge value would not fit the float
+    and int it becomes. A missing or non-finite value means the default. */
+float storedScale (const juce::ValueTree& tree)
+{
+    const auto& value = tree.getProperty (scaleFactorPropertyId);
+    const auto s = static_cast<double> (value);
+    if (value.isVoid() || !std::isfinite (s))
+        return defaultScale;
+
+    return clampScale (static_cast<float> (
+        juce::jlimit (static_cast<double> (minimumScale), static_cast<double> (maximumScale), s)));
 }
 } // namespace
 
@@ -46,9 +62,7 @@ TemplateEffectAudioProcessorEditor::TemplateEffectAudioProcessorEditor (
     content.refresh();
     startTimer (33);
 
-    auto s = static_cast<float> (
-        static_cast<double> (stateTree().getProperty (scaleFactorPropertyId, defaultScale)));
-    s = clampScale (s);
+    const float s = storedScale (stateTree());
 
     setResizable (true, false);
     // Single-precision products, truncated: a scale of 0.93 opens at 483 x 598.
@@ -116,6 +130,8 @@ int TemplateEffectAudioProcessorEditor::getControlParameterIndex (juce::Componen
 void TemplateEffectAudioProcessorEditor::timerCallback()
 {
     content.refresh();
+    // The refresh's hover checks query the pointer, and so may strand a click's events.
+    PendingWindowEvents::dispatch();
 }
 
 void TemplateEffectAudioProcessorEditor::valueTreePropertyChanged (juce::ValueTree& tree,
@@ -124,9 +140,8 @@ void TemplateEffectAudioProcessorEditor::valueTreePropertyChanged (juce::ValueTr
     if (property != scaleFactorPropertyId)
         return;
 
-    // Not clamped: the layout that follows clamps and writes back, and that write
-    // resizes at most once more.
-    const auto v = static_cast<float> (static_cast<double> (tree.getProperty (property)));
+    // The layout that follows writes the scale back, and that write resizes at most once more.
+    const float v = storedScale (tree);
     setSize (static_cast<int> (static_cast<float> (baseWidth) * v),
              static_cast<int> (static_cast<float> (baseHeight) * v));
 }

@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr double storedAfter598 = static_cast<double> (598.0f / 644.0f);
@@ -37,7 +39,11 @@ INSTANTIATE_TEST_SUITE_P (Table, EditorOpeningScale,
                                              OpeningScale{storedAfter598, 482, 598, storedAfter598},
                                              OpeningScale{2.0, 780, 966, 1.5},
                                              OpeningScale{0.5, 390, 483, 0.75},
-                                             OpeningScale{"not a number", 390, 483, 0.75}));
+                                             OpeningScale{"not a number", 390, 483, 0.75},
+                                             OpeningScale{1e300, 780, 966, 1.5},
+                                             OpeningScale{-1e300, 390, 483, 0.75},
+                                             OpeningScale{std::nan (""), 483, 598, storedAfter598},
+                                             OpeningScale{HUGE_VAL, 483, 598, storedAfter598}));
 
 TEST_F (EditorFixture, ASecondEditorOnTheSameStateOpensOnePixelNarrower)
 {
@@ -92,6 +98,23 @@ TEST_F (EditorFixture, AScaleWrittenWhileOpenSettlesWithinTwoResizes)
     state().setProperty (scaleFactorPropertyId, static_cast<double> (0.93f), nullptr);
     EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (0, 0, 482, 598));
     EXPECT_EQ (storedScale(), storedAfter598);
+}
+
+TEST_P (EditorOpeningScale, AScaleWrittenWhileOpenIsReadAsWhenOpening)
+{
+    const auto& c = GetParam();
+    auto& window = openEditor();
+    window.setSize (600, 743);
+
+    if (c.stored.isVoid())
+        state().removeProperty (scaleFactorPropertyId, nullptr);
+    else
+        state().setProperty (scaleFactorPropertyId, c.stored, nullptr);
+
+    // The window then writes the scale of its height, which can take a pixel of width off.
+    EXPECT_EQ (window.getHeight(), c.height);
+    EXPECT_NEAR (window.getWidth(), c.width, 1);
+    EXPECT_EQ (storedScale(), c.storedAfterOpening);
 }
 
 TEST_F (EditorFixture, ResettingToTheDefaultStateWhileOpenSettlesAt482By598)

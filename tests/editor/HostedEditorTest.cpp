@@ -221,6 +221,37 @@ TEST_P (HostedEditor, ADragOnTheKnobMovesAmountAndMixInOneGestureEach)
     }
 }
 
+TEST_P (HostedEditor, QuickClicksOnTheSoloToggleAreNeverLost)
+{
+    ASSERT_NE (plugin, nullptr);
+    auto* solo = findParameter ("soloID");
+    ASSERT_NE (solo, nullptr);
+
+    EditorHost::Window window (*plugin);
+    EditorHost::pumpMessages (600);
+
+    // The solo toggle's centre, (40, 65) on the 520 x 644 canvas.
+    const float scale = static_cast<float> (window.getHeight()) / 644.0f;
+    const auto toggle = (juce::Point<float> (40.0f, 65.0f) * scale).roundToInt();
+    EditorHost::movePointer (window.localPointToGlobal (toggle));
+    EditorHost::pumpMessages (200);
+
+    // Press and release reach the display together, as a trackpad's tap does. A click
+    // that has not arrived within half a second waits for something else to bring it.
+    int lost = 0;
+    for (int click = 0; click < 60; ++click)
+    {
+        const bool wasOn = solo->getValue() > 0.5f;
+        EditorHost::setLeftButton (true);
+        EditorHost::setLeftButton (false);
+        for (int wait = 0; wait < 50 && (solo->getValue() > 0.5f) == wasOn; ++wait)
+            EditorHost::pumpMessages (10);
+        lost += (solo->getValue() > 0.5f) == wasOn ? 1 : 0;
+        EditorHost::pumpMessages (30);
+    }
+    EXPECT_EQ (lost, 0);
+}
+
 int main (int argc, char** argv)
 {
     return runTestsInFreshHome (argc, argv, "oxal-hosted-editor-test-home");

@@ -181,3 +181,63 @@ TEST_F (EditorFixture, HoverTextsOfTheGripTheCalibrateButtonAndTheAutogainSlider
     EXPECT_EQ (textOf (c.leftHelpLabel.get()), getTooltipText ("oversampling"));
     EXPECT_TRUE (c.oversamplingLabel.isVisible());
 }
+
+TEST_F (EditorFixture, LeavingThePadStraightFromTheKnobTakesTheReadoutsAway)
+{
+    openEditor();
+    showOnDesktop();
+    auto& c = content();
+    state().setProperty (juce::Identifier (processor->helpPropertyId), true, nullptr);
+    // Painting places the knob, in the middle of the pad at the default amount and mix.
+    c.xyPad.createComponentSnapshot (c.xyPad.getLocalBounds());
+
+    moveMouseOver (c.xyPad);
+    c.refresh();
+    ASSERT_TRUE (c.xyPad.highlighted);
+    EXPECT_EQ (textOf (c.axisLabels[1]), "amt\n50%");
+    EXPECT_EQ (textOf (c.axisLabels[2]), "dry 50%");
+
+    // Out through the top edge at once, onto the mix's caption.
+    moveMouseOver (*c.axisLabels[3]);
+    c.refresh();
+    EXPECT_FALSE (c.xyPad.highlighted);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (textOf (c.axisLabels[i]), c.axisLabelNames[i]) << i;
+    EXPECT_EQ (textOf (c.outputValueLabel.get()), "output");
+    EXPECT_EQ (textOf (c.autogainValueLabel.get()), "autogain");
+    EXPECT_EQ (textOf (c.mainHelpLabel.get()), "");
+}
+
+TEST_F (EditorFixture, TheTooltipsToggleFollowsHelpWrittenWithoutAClick)
+{
+    auto help = [this] { return static_cast<bool> (state()[juce::Identifier ("helpID")]); };
+    state().setProperty (juce::Identifier ("helpID"), true, nullptr);
+    processor->saveDefaultState();
+    state().setProperty (juce::Identifier ("helpID"), false, nullptr);
+    juce::MemoryBlock helpOff;
+    processor->getStateInformation (helpOff);
+    openEditor();
+    auto& c = content();
+    auto& toggle = c.infoButton;
+    ASSERT_FALSE (toggle.getToggleState());
+
+    c.resetButton.onClick();
+    c.refresh();
+    EXPECT_TRUE (help());
+    EXPECT_TRUE (toggle.getToggleState());
+
+    // One click turns the tooltips off at once.
+    toggle.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_FALSE (toggle.getToggleState());
+    EXPECT_FALSE (help());
+
+    toggle.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (help());
+    processor->setStateInformation (helpOff.getData(), static_cast<int> (helpOff.getSize()));
+    c.refresh();
+    EXPECT_FALSE (help());
+    EXPECT_FALSE (toggle.getToggleState());
+    EXPECT_FALSE (c.mainHelpLabel->isVisible());
+}
