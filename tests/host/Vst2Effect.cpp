@@ -1,5 +1,8 @@
 #include "Vst2Effect.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace Vst2
 {
 struct AEffect;
@@ -117,4 +120,25 @@ void Vst2Effect::suspendAndResume()
 {
     dispatch (Vst2::effMainsChanged, 0, 0, nullptr, 0.0f);
     dispatch (Vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+}
+
+Vst2Effect::Pin Vst2Effect::pinProperties (bool input, int index) const
+{
+    struct Guarded
+    {
+        Vst2::VstPinProperties properties;
+        unsigned char guard[16];
+    } pin;
+    std::memset (&pin, 0xa5, sizeof (pin));
+
+    Pin result;
+    result.known = dispatch (input ? Vst2::effGetInputProperties : Vst2::effGetOutputProperties,
+                             index, 0, &pin.properties, 0.0f) != 0;
+    result.stayedInside = std::all_of (std::begin (pin.guard), std::end (pin.guard),
+                                       [] (unsigned char b) { return b == 0xa5; });
+    const auto textOf = [] (const char* text, size_t size)
+    { return juce::String::fromUTF8 (text, static_cast<int> (strnlen (text, size))); };
+    result.label = textOf (pin.properties.label, sizeof (pin.properties.label));
+    result.shortLabel = textOf (pin.properties.shortLabel, sizeof (pin.properties.shortLabel));
+    return result;
 }

@@ -30,6 +30,15 @@ public:
     /** Off and on again, as a host does around a change of settings. */
     void suspendAndResume();
 
+    struct Pin
+    {
+        bool known = false;
+        juce::String label, shortLabel;
+        /** Whether the plug-in wrote nothing past the interface's struct. */
+        bool stayedInside = false;
+    };
+    Pin pinProperties (bool input, int index) const;
+
 private:
     juce::pointer_sized_int dispatch (int opcode, int index, juce::pointer_sized_int value,
                                       void* ptr, float opt) const;

@@ -232,3 +232,25 @@ TEST_P (Vst2Host, BlocksLargerThanAnnouncedReachThePluginAndProcessAlike)
                                   std::abs (static_cast<double> (outputs[0][i]) - outputs[1][i]));
     EXPECT_EQ (maxDifference, 0.0);
 }
+
+// Hosts allocate the interface's pin properties, which leave room after the short label:
+// the plug-in's labels must fit in the struct as the interface declares it.
+TEST_P (Vst2Host, PinPropertiesStayInsideTheStruct)
+{
+    auto plugin = load();
+    Vst2Effect effect (*plugin);
+
+    for (const bool input : {true, false})
+    {
+        SCOPED_TRACE (input ? "input" : "output");
+        for (int index = 0; index < 2; ++index)
+        {
+            const auto pin = effect.pinProperties (input, index);
+            EXPECT_TRUE (pin.known);
+            EXPECT_TRUE (pin.stayedInside);
+            EXPECT_EQ (pin.label, (input ? "Input " : "Output ") + juce::String (index));
+            EXPECT_EQ (pin.shortLabel, pin.label.substring (0, 8));
+        }
+        EXPECT_FALSE (effect.pinProperties (input, 2).known);
+    }
+}

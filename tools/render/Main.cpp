@@ -1,6 +1,7 @@
 // Renders audio through a built plug-in file, the way a host would.
 
 #include "HostedPlugin.h"
+#include "RenderOutput.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -123,22 +124,6 @@ juce::AudioBuffer<float> makeDrumLoop (double sampleRate)
     return buffer;
 }
 
-juce::String levels (const juce::AudioBuffer<float>& buffer)
-{
-    float peak = 0.0f;
-    double sumSquares = 0.0;
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-    {
-        peak = juce::jmax (peak, buffer.getMagnitude (c, 0, buffer.getNumSamples()));
-        const float rms = buffer.getRMSLevel (c, 0, buffer.getNumSamples());
-        sumSquares += static_cast<double> (rms) * rms;
-    }
-    const double rms = std::sqrt (sumSquares / juce::jmax (1, buffer.getNumChannels()));
-    const auto db = [] (double v)
-    { return juce::String (juce::Decibels::gainToDecibels (v, -144.0), 2); };
-    return "peak " + db (peak) + " dB, rms " + db (rms) + " dB";
-}
-
 int run (const Options& options)
 {
     juce::AudioBuffer<float> input;
@@ -202,28 +187,7 @@ int run (const Options& options)
     plugin->releaseResources();
     plugin.reset();
 
-    options.output.deleteFile();
-    std::unique_ptr<juce::OutputStream> stream (options.output.createOutputStream());
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        stream == nullptr
-            ? nullptr
-            : wav.createWriterFor (stream.get(), sampleRate,
-                                   static_cast<unsigned int> (output.getNumChannels()), 32, {}, 0));
-    if (writer == nullptr)
-    {
-        std::cerr << "cannot write " << options.output.getFullPathName() << "\n";
-        return 1;
-    }
-    stream.release();
-    writer->writeFromAudioSampleBuffer (output, 0, output.getNumSamples());
-    writer.reset();
-
-    std::cout << "latency: " << latency << " samples\n"
-              << "input:  " << levels (input) << "\n"
-              << "output: " << levels (output) << "\n"
-              << "wrote " << options.output.getFullPathName() << "\n";
-    return 0;
+    return writeRender (options.output, input, output, sampleRate, latency, std::cout, std::cerr);
 }
 } // namespace
 
