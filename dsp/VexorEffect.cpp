@@ -303,7 +303,7 @@ void VexorEffect::processOutputSamples (Sample* left, Sample* right, size_t numS
         {
             read (l, r, mono, i, in[i], x[i]);
             limGain[i] = limiterEnvelope.processSteady (
-                OutputLimiter::over (x[i], limiter.floorGain, limiter.floorDb));
+                Vexor::OutputLimiter::over (x[i], limiter.floorGain, limiter.floorDb));
         }
         limiter.envelope = limiterEnvelope;
         limiter.gains (limGain, n);
@@ -318,7 +318,7 @@ void VexorEffect::processOutputSamples (Sample* left, Sample* right, size_t numS
         for (size_t i = 0; i < n; ++i)
         {
             const DoublePair y =
-                OutputLimiter::apply (x[i], limGain[i], s[i]) * DoublePair::both (og[i]);
+                Vexor::OutputLimiter::apply (x[i], limGain[i], s[i]) * DoublePair::both (og[i]);
             const DoublePair magnitude = abs (y);
             v[i] = (magnitude.first() + magnitude.second()) * 0.5;
             peakHold.process (v[i]);
