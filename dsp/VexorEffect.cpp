@@ -155,9 +155,9 @@ template <bool flushSubnormals>
 class OversampledRun
 {
 public:
-    explicit OversampledRun (VexorEffect& effectToRun)
+    OversampledRun (VexorEffect& effectToRun, KVComp::Run& compressorRun)
         : e (effectToRun)
-        , comp (e.compressor)
+        , comp (compressorRun)
         , highShelf (e.shapeHighShelf)
         , lowShelf (e.shapeLowShelf)
         , grEnvelope (e.compressor.grEnvelope)
@@ -267,7 +267,9 @@ public:
 
 private:
     VexorEffect& e;
-    KVComp::Run comp;
+    // Kept apart: its steps are not all inlined, and the states here would have to follow
+    // it into memory.
+    KVComp::Run& comp;
     StereoBiquad highShelf;
     StereoBiquad lowShelf;
     Envelope grEnvelope;
@@ -295,7 +297,8 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
                                           int numChannels)
 {
     const bool mono = numChannels == 1;
-    OversampledRun<flushSubnormals> run (*this);
+    KVComp::Run compressorRun (compressor);
+    OversampledRun<flushSubnormals> run (*this, compressorRun);
 
     // Each pass of the loop takes a new chunk through the compressor's side chain and
     // detector, then steps its gain computer side by side with the shape shelves and punch
