@@ -142,8 +142,6 @@ struct Chunk
     DoublePair dry[Vexor::chunkLength];
     // The wet path.
     DoublePair w[Vexor::chunkLength];
-    // The punch followers' levels.
-    DoublePair levels[Vexor::chunkLength];
 };
 
 // The oversampled stage over one run of samples, in steps named after their part of the
@@ -208,21 +206,21 @@ public:
 
     // Shape shelves, then the punch followers of the shaped level.
     template <typename Sample>
-    VEXOR_ALWAYS_INLINE void shapeAndFollow (Chunk<Sample>& c, size_t i)
+    VEXOR_ALWAYS_INLINE void shapeAndFollow (Chunk<Sample>& c, size_t i, DoublePair* levels)
     {
         const DoublePair w = lowShelf.template process<flushSubnormals> (
             highShelf.template process<flushSubnormals> (c.w[i]));
         c.w[i] = w;
         const DoublePair magnitude = abs (w);
-        c.levels[i] = followers.process ((magnitude.first() + magnitude.second()) * 0.5);
+        levels[i] = followers.process ((magnitude.first() + magnitude.second()) * 0.5);
     }
 
     // Punch gains.
     template <typename Sample>
-    VEXOR_ALWAYS_INLINE void punch (Chunk<Sample>& c)
+    VEXOR_ALWAYS_INLINE void punch (Chunk<Sample>& c, const DoublePair* levels)
     {
         double p[Vexor::chunkLength];
-        if (e.punch.gains (c.levels, p, c.n))
+        if (e.punch.gains (levels, p, c.n))
             for (size_t i = 0; i < c.n; ++i)
                 c.w[i] = c.w[i] * DoublePair::both (p[i]);
     }
@@ -330,17 +328,18 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
 
         const size_t nextN = next != nullptr ? next->n : 0;
         const size_t pendingN = pending != nullptr ? pending->n : 0;
+        DoublePair levels[Vexor::chunkLength];
         for (size_t i = 0; i < std::max (nextN, pendingN); ++i)
         {
             if (i < nextN)
                 run.reduce (i);
             if (i < pendingN)
-                run.shapeAndFollow (*pending, i);
+                run.shapeAndFollow (*pending, i, levels);
         }
 
         if (pending != nullptr)
         {
-            run.punch (*pending);
+            run.punch (*pending, levels);
             run.blend (*pending);
         }
         if (next != nullptr)
