@@ -5,6 +5,28 @@
 
 namespace PluginCheck
 {
+bool Checks::check (bool passed, const juce::String& what)
+{
+    std::cout << (passed ? "PASS  " : "FAIL  ") << what << std::endl;
+    ++count;
+    failed += passed ? 0 : 1;
+    return passed;
+}
+
+void Checks::note (const juce::String& what)
+{
+    std::cout << "      " << what << std::endl;
+}
+
+int Checks::finish() const
+{
+    std::cout << (failed == 0 ? "plugin-check: all " + juce::String (count) + " checks passed"
+                              : "plugin-check: " + juce::String (failed) + " of " +
+                                    juce::String (count) + " checks failed")
+              << std::endl;
+    return failed == 0 ? 0 : 1;
+}
+
 juce::String fixed (double value, int decimals)
 {
     juce::int64 scale = 1;

@@ -10,24 +10,10 @@ namespace PluginCheck
 class Checks
 {
 public:
-    bool check (bool passed, const juce::String& what)
-    {
-        std::cout << (passed ? "PASS  " : "FAIL  ") << what << std::endl;
-        ++count;
-        failed += passed ? 0 : 1;
-        return passed;
-    }
-
-    static void note (const juce::String& what) { std::cout << "      " << what << std::endl; }
-
-    int finish() const
-    {
-        std::cout << (failed == 0 ? "plugin-check: all " + juce::String (count) + " checks passed"
-                                  : "plugin-check: " + juce::String (failed) + " of " +
-                                        juce::String (count) + " checks failed")
-                  << std::endl;
-        return failed == 0 ? 0 : 1;
-    }
+    bool check (bool passed, const juce::String& what);
+    static void note (const juce::String& what);
+    /** Prints the summary; the tool's exit code. */
+    int finish() const;
 
 private:
     int count = 0, failed = 0;
