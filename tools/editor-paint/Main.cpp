@@ -103,7 +103,8 @@ int run (const juce::File& folder, const juce::File& referenceFolder)
         const auto name = juce::String (panelOpen ? "editor-tweak-panel.png" : "editor.png");
         const auto image = paint (processor, panelOpen);
         const auto lit = litShare (image);
-        check (image.isValid() && lit > 0.2 && Pictures::writePng (image, folder.getChildFile (name)),
+        check (image.isValid() && lit > 0.2 &&
+                   Pictures::writePng (image, folder.getChildFile (name)),
                "painted " + name + " " + juce::String (image.getWidth()) + "x" +
                    juce::String (image.getHeight()) + ", " +
                    juce::String (juce::roundToInt (100.0 * lit)) + "% of it lit");

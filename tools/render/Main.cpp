@@ -29,12 +29,13 @@ void printUsage()
 
 bool parse (int argc, char** argv, Options& options, juce::String& error)
 {
-    CommandLine line ({{"--plugin"},
-                       {"--in"},
-                       {"--out"},
-                       {"--sr"},
-                       {"--block"},
-                       {"--set", true, [] (const juce::String& value) { return value.containsChar ('='); }}});
+    CommandLine line (
+        {{"--plugin"},
+         {"--in"},
+         {"--out"},
+         {"--sr"},
+         {"--block"},
+         {"--set", true, [] (const juce::String& value) { return value.containsChar ('='); }}});
     if (!line.parse (argc, argv))
     {
         error = line.error;
