@@ -2,13 +2,14 @@
 
 #include "AppDataLocation.h"
 #include "NumberChecks.h"
+#include "StateKeys.h"
 #include "TextChecks.h"
 
 namespace
 {
-const juce::Identifier advPanelId ("adv_panel");
-const juce::Identifier scaleFactorId ("scale_fac_id");
-constexpr float defaultEditorScale = 0.93f;
+const juce::Identifier advPanelId (statekeys::advancedPanel);
+const juce::Identifier scaleFactorId (statekeys::editorScale);
+using statekeys::defaultEditorScale;
 
 // The framework's state block reader, with checks where the framework's text and XML
 // code goes wrong on damaged input.

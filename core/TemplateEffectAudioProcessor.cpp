@@ -1,7 +1,7 @@
 #include "TemplateEffectAudioProcessor.h"
 
 #include "AppDataLocation.h"
-#include "TemplateEffectAudioProcessorEditor.h"
+#include "StateKeys.h"
 
 #include <cmath>
 
@@ -14,7 +14,7 @@ juce::File settingsFileLocation()
 } // namespace
 
 TemplateEffectAudioProcessor::TemplateEffectAudioProcessor()
-    : helpPropertyId ("helpID")
+    : helpPropertyId (statekeys::help)
     , preferences (settingsFileLocation())
     , stateType ("OXAL_2")
 {
@@ -188,11 +188,6 @@ juce::AudioProcessorParameter* TemplateEffectAudioProcessor::getBypassParameter(
     return parameterManager.valueTreeState->getParameter (hostBypassSpec.id);
 }
 
-juce::AudioProcessorEditor* TemplateEffectAudioProcessor::createEditor()
-{
-    return new TemplateEffectAudioProcessorEditor (*this);
-}
-
 bool TemplateEffectAudioProcessor::hasEditor() const
 {
     return true;
@@ -211,8 +206,3 @@ const juce::String TemplateEffectAudioProcessor::getProgramName (int)
     return {};
 }
 void TemplateEffectAudioProcessor::changeProgramName (int, const juce::String&) {}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new TemplateEffectAudioProcessor();
-}

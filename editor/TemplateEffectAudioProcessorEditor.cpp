@@ -2,15 +2,16 @@
 
 #include "EditorIds.h"
 #include "PendingWindowEvents.h"
+#include "StateKeys.h"
 #include "TemplateEffectAudioProcessor.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr float defaultScale = 0.93f;
-constexpr float minimumScale = 0.75f;
-constexpr float maximumScale = 1.5f;
+constexpr float defaultScale = statekeys::defaultEditorScale;
+constexpr float minimumScale = statekeys::minimumEditorScale;
+constexpr float maximumScale = statekeys::maximumEditorScale;
 
 float clampScale (float s)
 {

@@ -14,7 +14,7 @@ packages=(
     libgl-dev libasound2-dev
     xvfb xauth x11-utils libgl1-mesa-dri libxtst-dev
     fonts-inter fonts-open-sans
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format-14
 )
 
 # "windows": what scripts/build-windows.sh needs to cross-build and to test under Wine.

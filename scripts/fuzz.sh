@@ -18,8 +18,7 @@ case "$fuzzer" in
 esac
 
 bash scripts/deps.sh
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DOXAL_FUZZ=ON \
-    -DOXAL_BUILD_TESTS=OFF -DOXAL_BUILD_BENCHMARKS=OFF >/dev/null
+bash scripts/configure-fuzz.sh
 cmake --build build-fuzz -j4 --target "oxal_${fuzzer}_fuzz"
 
 work="build-fuzz/findings/$fuzzer"

@@ -1,19 +1,47 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the CTest suite of the main
-# build, then the fuzz targets (clang, sanitizers) over a fixed input set.
-# The editor's tests open windows: without a DISPLAY they get a private Xvfb.
+# Installs what is missing, checks the formatting, builds, and runs every test: the
+# CTest suite of the main build, then the fuzz targets (clang, sanitizers) over a fixed
+# input set. The editor's tests open windows: without a DISPLAY they get a private Xvfb.
 # Last, the Windows build, hosted under Wine and compared with the Linux build.
+#
+#   scripts/test.sh          everything
+#   scripts/test.sh quick    everything but the fuzz build and the Windows build
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/build.sh
-bash scripts/with-display.sh ctest --test-dir build --output-on-failure -j"$(nproc)"
+mode="${1:-all}"
+case "$mode" in
+    all | quick) ;;
+    *) echo "usage: scripts/test.sh [quick]" >&2; exit 2 ;;
+esac
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOXAL_FUZZ=ON \
-    -DOXAL_BUILD_TESTS=OFF -DOXAL_BUILD_BENCHMARKS=OFF >/dev/null
+phase_start=$SECONDS
+phase_done() {
+    echo "== $1: $((SECONDS - phase_start)) s"
+    phase_start=$SECONDS
+}
+
+bash scripts/deps.sh
+bash scripts/format.sh --check
+phase_done "deps and format"
+
+bash scripts/build.sh
+phase_done build
+bash scripts/with-display.sh ctest --test-dir build --output-on-failure -j"$(nproc)"
+phase_done tests
+
+if [ "$mode" = quick ]; then
+    exit 0
+fi
+
+bash scripts/configure-fuzz.sh
 cmake --build build-fuzz -j"$(nproc)"
+phase_done "fuzz build"
 ctest --test-dir build-fuzz --output-on-failure
+phase_done "fuzz replay"
 
 bash scripts/build-windows.sh
+phase_done "windows build"
 bash scripts/with-display.sh bash tools/plugin-check/check-windows.sh build build-windows \
     build-windows/plugin-check-test
+phase_done "windows check"

@@ -12,4 +12,4 @@ target_compile_options(oxal_preset_widget_tests PRIVATE ${OXAL_WARNING_FLAGS})
 target_include_directories(oxal_preset_widget_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/presets)
 target_link_libraries(oxal_preset_widget_tests PRIVATE
     oxal_editor oxal_juce_shared oxal_test_support GTest::gtest)
-gtest_discover_tests(oxal_preset_widget_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+oxal_add_test_suite(oxal_preset_widget_tests LABEL editor PROPERTIES TIMEOUT 120)

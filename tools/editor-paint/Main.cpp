@@ -2,6 +2,7 @@
 // same drawing code the OpenGL window shows, with its fonts, pictures and animations.
 // Compared with another platform's painting, it shows that both draw the same editor.
 
+#include "StateKeys.h"
 #include "TemplateEffectAudioProcessor.h"
 
 #include "CommandLine.h"
@@ -43,7 +44,8 @@ void playTone (TemplateEffectAudioProcessor& processor)
 
 juce::Image paint (TemplateEffectAudioProcessor& processor, bool panelOpen)
 {
-    processor.parameterManager.valueTreeState->state.setProperty ("adv_panel", panelOpen, nullptr);
+    processor.parameterManager.valueTreeState->state.setProperty (statekeys::advancedPanel,
+                                                                  panelOpen, nullptr);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     if (editor == nullptr)
         return {};

@@ -1,0 +1,31 @@
+# Every test carries the label of its area, so that `ctest -L <label>` runs one area alone.
+include(GoogleTest)
+
+set(OXAL_TEST_LABELS dsp core presets editor host fuzz)
+
+function(oxal_check_test_label label)
+    if(NOT label IN_LIST OXAL_TEST_LABELS)
+        message(FATAL_ERROR "Unknown test label '${label}': one of ${OXAL_TEST_LABELS}")
+    endif()
+endfunction()
+
+# Registers a GoogleTest executable's tests under one label.
+#   oxal_add_test_suite(<target> LABEL <label> [PROPERTIES <name> <value>...])
+# Discovery runs when CTest starts, so building the executable needs no display.
+function(oxal_add_test_suite target)
+    cmake_parse_arguments(PARSE_ARGV 1 suite "" "LABEL" "PROPERTIES")
+    oxal_check_test_label("${suite_LABEL}")
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+        PROPERTIES LABELS ${suite_LABEL} ${suite_PROPERTIES})
+endfunction()
+
+# Labels the add_test() tests of a directory and of the directories below it, wherever
+# they were added.
+function(oxal_label_directory_tests directory label)
+    oxal_check_test_label("${label}")
+    set_property(DIRECTORY ${directory} APPEND PROPERTY LABELS ${label})
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        oxal_label_directory_tests(${subdirectory} ${label})
+    endforeach()
+endfunction()
