@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds, and runs every test: the
-# CTest suite of the main build, then the fuzz targets (clang, sanitizers) over a fixed
-# input set. The editor's tests open windows: without a DISPLAY they get a private Xvfb.
+# CTest suite of the main build and the engine's tests without SSE2, then the fuzz
+# targets (clang, sanitizers) over a fixed input set. The editor's tests open windows:
+# without a DISPLAY they get a private Xvfb.
 # Last, the Windows build, hosted under Wine and compared with the Linux build.
 #
 #   scripts/test.sh          everything
@@ -29,6 +30,8 @@ bash scripts/build.sh
 phase_done build
 bash scripts/with-display.sh ctest --test-dir build --output-on-failure -j"$(nproc)"
 phase_done tests
+bash scripts/test-dsp-scalar.sh
+phase_done "dsp tests without SSE2"
 
 if [ "$mode" = quick ]; then
     exit 0
