@@ -60,11 +60,12 @@ public:
 
     bool hasFiniteState() const;
 
+    // Outputs smaller than this in magnitude are flushed to zero: just below the smallest
+    // normal double.
+    static constexpr double denormalThreshold = 2.22507e-308;
+
     double processSample (int channel, double x)
     {
-        // Just below the smallest normal double.
-        constexpr double denormalThreshold = 2.22507e-308;
-
         BiquadChannel& c = channel == 0 ? left : right;
         double y = ((c.b1 * c.x1 + c.b0 * x) + c.b2 * c.x2) - c.a1 * c.y1 - c.a2 * c.y2;
 
@@ -115,8 +116,7 @@ public:
     Vexor::DoublePair process (Vexor::DoublePair x)
     {
         using Vexor::DoublePair;
-        // Just below the smallest normal double.
-        const DoublePair denormalThreshold = DoublePair::both (2.22507e-308);
+        const DoublePair denormalThreshold = DoublePair::both (Biquad::denormalThreshold);
 
         DoublePair y = x;
         if (!passesThrough)
@@ -247,8 +247,7 @@ public:
     VEXOR_ALWAYS_INLINE Vexor::DoublePair process (Vexor::DoublePair x)
     {
         using Vexor::DoublePair;
-        // Just below the smallest normal double.
-        const DoublePair denormalThreshold = DoublePair::both (2.22507e-308);
+        const DoublePair denormalThreshold = DoublePair::both (Biquad::denormalThreshold);
 
         DoublePair in = x;
         DoublePair in1 = x1;

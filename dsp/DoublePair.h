@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+// VEXOR_DOUBLE_PAIR_SCALAR picks the plain form on any target, so that it can be tested
+// where SSE2 is always there.
+#if (defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)) &&                                 \
+    !defined(VEXOR_DOUBLE_PAIR_SCALAR)
 #include <emmintrin.h>
 #define VEXOR_DOUBLE_PAIR_SSE2 1
 #else

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <limits>
 
+namespace Vexor
+{
 // Output gain with its own glide, so mute fades rather than clicks.
 struct OutputGainStage
 {
@@ -212,3 +214,4 @@ struct PunchShaper
         return true;
     }
 };
+} // namespace Vexor

@@ -81,11 +81,6 @@ class KVComp::Run
 public:
     explicit Run (KVComp& compressorToRun)
         : c (compressorToRun)
-        , sidechainLowShelf (c.sidechainLowShelf)
-        , hiPreserveLowPass (c.hiPreserveLowPass)
-        , loPreserveHighPass (c.loPreserveHighPass)
-        , tiltLowShelf (c.tiltLowShelf)
-        , tiltHighShelf (c.tiltHighShelf)
         , sidechain ({&c.sidechainLowShelf, &c.hiPreserveLowPass, &c.loPreserveHighPass,
                       &c.tiltLowShelf, &c.tiltHighShelf})
         , ratioTerm (amountRangeDb * c.autoGain * c.ratioPower.get (c.ratio / 20.0, quarterPower))
@@ -95,15 +90,7 @@ public:
     void finish()
     {
         if (sidechain.linked())
-        {
             sidechain.storeState();
-            return;
-        }
-        sidechainLowShelf.storeState (c.sidechainLowShelf);
-        hiPreserveLowPass.storeState (c.hiPreserveLowPass);
-        loPreserveHighPass.storeState (c.loPreserveHighPass);
-        tiltLowShelf.storeState (c.tiltLowShelf);
-        tiltHighShelf.storeState (c.tiltHighShelf);
     }
 
     // Side chain and detector for n (at most Vexor::chunkLength) stereo samples.
@@ -130,12 +117,14 @@ public:
         }
         else
         {
-            // The filters are copied in and out so their states can stay in registers.
-            StereoBiquad f1 = sidechainLowShelf;
-            StereoBiquad f2 = hiPreserveLowPass;
-            StereoBiquad f3 = loPreserveHighPass;
-            StereoBiquad f4 = tiltLowShelf;
-            StereoBiquad f5 = tiltHighShelf;
+            // The filters are copied in and out so their states can stay in registers. This
+            // only happens until the states fit together again, after a sample or two, so
+            // the copies are made here rather than for every run.
+            StereoBiquad f1 (c.sidechainLowShelf);
+            StereoBiquad f2 (c.hiPreserveLowPass);
+            StereoBiquad f3 (c.loPreserveHighPass);
+            StereoBiquad f4 (c.tiltLowShelf);
+            StereoBiquad f5 (c.tiltHighShelf);
             for (size_t i = 0; i < n; ++i)
             {
                 const DoublePair s = f5.process<flushSubnormals> (
@@ -144,11 +133,11 @@ public:
                 const DoublePair magnitude = abs (s);
                 levelDb[i] = (magnitude.first() + magnitude.second()) * 0.5;
             }
-            sidechainLowShelf = f1;
-            hiPreserveLowPass = f2;
-            loPreserveHighPass = f3;
-            tiltLowShelf = f4;
-            tiltHighShelf = f5;
+            f1.storeState (c.sidechainLowShelf);
+            f2.storeState (c.hiPreserveLowPass);
+            f3.storeState (c.loPreserveHighPass);
+            f4.storeState (c.tiltLowShelf);
+            f5.storeState (c.tiltHighShelf);
         }
 
         const double floorGain = c.floorGain;
@@ -268,11 +257,6 @@ private:
     static double makeupCurve (double x) { return std::pow (x, 2.25); }
 
     KVComp& c;
-    StereoBiquad sidechainLowShelf;
-    StereoBiquad hiPreserveLowPass;
-    StereoBiquad loPreserveHighPass;
-    StereoBiquad tiltLowShelf;
-    StereoBiquad tiltHighShelf;
     StereoBiquadChain<5> sidechain;
     const double ratioTerm;
     double makeupFor = std::numeric_limits<double>::quiet_NaN();

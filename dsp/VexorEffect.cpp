@@ -125,6 +125,160 @@ VEXOR_ALWAYS_INLINE void write (DoublePair out, Sample* left, Sample* right, siz
     if (right != nullptr)
         right[i] = static_cast<Sample> (out.second());
 }
+
+// A chunk of samples on its way through the oversampled stage: read and compressed in one
+// pass of the loop in processSamplesFlushing, then shaped, punched, blended and written in
+// the next.
+template <typename Sample>
+struct Chunk
+{
+    Sample* left;
+    Sample* right;
+    size_t n;
+    // The bypass crossfade, and whether it rests through the chunk.
+    double a[Vexor::chunkLength];
+    bool aSteady;
+    DoublePair in[Vexor::chunkLength];
+    DoublePair dry[Vexor::chunkLength];
+    // The wet path.
+    DoublePair w[Vexor::chunkLength];
+};
+
+// The oversampled stage over one run of samples, in steps named after their part of the
+// plain per-sample model it is tested against (refmodel::ReferenceModel::process and
+// refmodel::Compressor::processSample in tests/dsp/ReferenceModel.cpp). States carried from
+// sample to sample are copied in here and handed back by finish(), so they can stay in
+// registers.
+template <bool flushSubnormals>
+class OversampledRun
+{
+public:
+    OversampledRun (VexorEffect& effectToRun, KVComp::Run& compressorRun)
+        : e (effectToRun)
+        , comp (compressorRun)
+        , highShelf (e.shapeHighShelf)
+        , lowShelf (e.shapeLowShelf)
+        , grEnvelope (e.compressor.grEnvelope)
+        , grMeterEnvelope (e.compressor.grMeterEnvelope)
+        , followers (e.punch.fastEnvelope, e.punch.slowEnvelope)
+        , grHoldSteps (e.grHold)
+        , lastMeterDb (e.compressor.gainReductionMeterDb)
+        , mixTarget (e.solo ? 1.0 : e.mix.load())
+        , wetTarget (e.wetGain.target.load (std::memory_order_relaxed))
+    {
+    }
+
+    // Bypass crossfade, dry pair. Returns false, leaving the rest of the run untouched, once
+    // the crossfade has settled on bypass.
+    template <typename Sample>
+    VEXOR_ALWAYS_INLINE bool crossfadeAndRead (Chunk<Sample>& c, Sample* left, Sample* right,
+                                               size_t length, bool mono)
+    {
+        c.left = left;
+        c.right = right;
+        c.n = stepCrossfade (e.activeSmoother, e.active, c.a, length, c.aSteady);
+        for (size_t i = 0; i < c.n; ++i)
+            read (c.left, c.right, mono, i, c.in[i], c.dry[i]);
+        return c.n == length;
+    }
+
+    // Compressor: side chain, detector, amount and ratio glides.
+    template <typename Sample>
+    VEXOR_ALWAYS_INLINE void detect (const Chunk<Sample>& c)
+    {
+        comp.template detect<flushSubnormals> (c.dry, c.n);
+    }
+
+    // Compressor: gain computer and its envelope, the reduction meter, the reduction hold.
+    VEXOR_ALWAYS_INLINE void reduce (size_t i)
+    {
+        lastMeterDb = -grMeterEnvelope.processSteady (comp.reduce (i, grEnvelope));
+        grHoldSteps.process (lastMeterDb);
+    }
+
+    // Compressor: saturation, gain and make-up, into the wet path.
+    template <typename Sample>
+    VEXOR_ALWAYS_INLINE void saturate (Chunk<Sample>& c)
+    {
+        comp.powers (c.n);
+        comp.output (c.dry, c.w, c.n);
+    }
+
+    // Shape shelves, then the punch followers of the shaped level.
+    template <typename Sample>
+    VEXOR_ALWAYS_INLINE void shapeAndFollow (Chunk<Sample>& c, size_t i, DoublePair* levels)
+    {
+        const DoublePair w = lowShelf.template process<flushSubnormals> (
+            highShelf.template process<flushSubnormals> (c.w[i]));
+        c.w[i] = w;
+        const DoublePair magnitude = abs (w);
+        levels[i] = followers.process ((magnitude.first() + magnitude.second()) * 0.5);
+    }
+
+    // Punch gains.
+    template <typename Sample>
+    VEXOR_ALWAYS_INLINE void punch (Chunk<Sample>& c, const DoublePair* levels)
+    {
+        double p[Vexor::chunkLength];
+        if (e.punch.gains (levels, p, c.n))
+            for (size_t i = 0; i < c.n; ++i)
+                c.w[i] = c.w[i] * DoublePair::both (p[i]);
+    }
+
+    // Wet gain, dry/wet mix, bypass crossfade, written out.
+    template <typename Sample>
+    VEXOR_ALWAYS_INLINE void blend (const Chunk<Sample>& c)
+    {
+        double d[Vexor::chunkLength];
+        const bool wetSteady = e.wetGain.smoother.process (wetTarget, d, c.n);
+        double m[Vexor::chunkLength];
+        const bool mixSteady = e.mixSmoother.process (mixTarget, m, c.n);
+
+        const auto blendOne = [&c] (size_t i, double wetGainNow, double mixNow, double a)
+        {
+            const DoublePair wet = c.w[i] * DoublePair::both (wetGainNow);
+            write (DoublePair::both (a) * (DoublePair::both (mixNow) * wet +
+                                           DoublePair::both (1.0 - mixNow) * c.dry[i]) +
+                       DoublePair::both (1.0 - a) * c.in[i],
+                   c.left, c.right, i);
+        };
+        // Usually all three glides rest for the whole chunk.
+        if (wetSteady && mixSteady && c.aSteady)
+            for (size_t i = 0; i < c.n; ++i)
+                blendOne (i, d[0], m[0], c.a[0]);
+        else
+            for (size_t i = 0; i < c.n; ++i)
+                blendOne (i, d[i], m[i], c.a[i]);
+    }
+
+    void finish()
+    {
+        comp.finish();
+        grHoldSteps.finish();
+        highShelf.storeState (e.shapeHighShelf);
+        lowShelf.storeState (e.shapeLowShelf);
+        e.compressor.grEnvelope = grEnvelope;
+        e.compressor.grMeterEnvelope = grMeterEnvelope;
+        followers.storeState (e.punch.fastEnvelope, e.punch.slowEnvelope);
+        e.compressor.gainReductionMeterDb = lastMeterDb;
+    }
+
+private:
+    VexorEffect& e;
+    // Kept apart: its steps are not all inlined, and the states here would have to follow
+    // it into memory.
+    KVComp::Run& comp;
+    StereoBiquad highShelf;
+    StereoBiquad lowShelf;
+    Envelope grEnvelope;
+    Envelope grMeterEnvelope;
+    EnvelopePair followers;
+    Vexor::Metering::GrMaxValueDetector<1, -96>::Steps grHoldSteps;
+    double lastMeterDb;
+    // Controls only change between runs.
+    const double mixTarget;
+    const double wetTarget;
+};
 } // namespace
 
 template <typename Sample>
@@ -140,64 +294,32 @@ template <bool flushSubnormals, typename Sample>
 void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t numSamples,
                                           int numChannels)
 {
-    constexpr size_t chunkLength = Vexor::chunkLength;
-
-    // Controls only change between runs.
-    const double mixTarget = solo ? 1.0 : mix.load();
-    const double wetTarget = wetGain.target.load (std::memory_order_relaxed);
     const bool mono = numChannels == 1;
+    KVComp::Run compressorRun (compressor);
+    OversampledRun<flushSubnormals> run (*this, compressorRun);
 
-    // A chunk of samples on its way through: read and compressed in one pass of the loop
-    // below, shaped, punched, blended and written in the next. Each pass steps the
-    // compressor's envelope through one chunk and the shaping and punch followers through
-    // the chunk before, so the two chains of dependent steps run side by side.
-    struct Chunk
-    {
-        Sample* left;
-        Sample* right;
-        size_t n;
-        bool aSteady;
-        double a[chunkLength];
-        DoublePair in[chunkLength];
-        DoublePair dry[chunkLength];
-        DoublePair w[chunkLength];
-    };
-    Chunk chunks[2];
-    Chunk* pending = nullptr;
+    // Each pass of the loop takes a new chunk through the compressor's side chain and
+    // detector, then steps its gain computer side by side with the shape shelves and punch
+    // followers of the chunk before: two chains of dependent steps that overlap.
+    Chunk<Sample> chunks[2];
+    Chunk<Sample>* pending = nullptr;
     int nextSlot = 0;
-
-    KVComp::Run comp (compressor);
-    // States that steps carry from sample to sample, copied in and out so they can stay
-    // in registers.
-    StereoBiquad highShelf (shapeHighShelf);
-    StereoBiquad lowShelf (shapeLowShelf);
-    Envelope grEnvelope = compressor.grEnvelope;
-    Envelope grMeterEnvelope = compressor.grMeterEnvelope;
-    EnvelopePair followers (punch.fastEnvelope, punch.slowEnvelope);
-    Vexor::Metering::GrMaxValueDetector<1, -96>::Steps grHoldSteps (grHold);
-    double lastMeterDb = compressor.gainReductionMeterDb;
-
     size_t start = 0;
     bool bypassSettled = false;
     for (;;)
     {
-        Chunk* next = nullptr;
+        Chunk<Sample>* next = nullptr;
         if (!bypassSettled && start < numSamples)
         {
-            Chunk& c = chunks[nextSlot];
+            Chunk<Sample>& c = chunks[nextSlot];
             nextSlot ^= 1;
-            const size_t length = std::min (chunkLength, numSamples - start);
-            c.left = left + start;
-            c.right = right != nullptr ? right + start : nullptr;
-            c.n = stepCrossfade (activeSmoother, active, c.a, length, c.aSteady);
-            bypassSettled = c.n < length;
+            const size_t length = std::min (Vexor::chunkLength, numSamples - start);
+            bypassSettled = !run.crossfadeAndRead (
+                c, left + start, right != nullptr ? right + start : nullptr, length, mono);
             start += length;
-
             if (c.n > 0)
             {
-                for (size_t i = 0; i < c.n; ++i)
-                    read (c.left, c.right, mono, i, c.in[i], c.dry[i]);
-                comp.template detect<flushSubnormals> (c.dry, c.n);
+                run.detect (c);
                 next = &c;
             }
         }
@@ -206,74 +328,25 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
 
         const size_t nextN = next != nullptr ? next->n : 0;
         const size_t pendingN = pending != nullptr ? pending->n : 0;
-        DoublePair levels[chunkLength];
+        DoublePair levels[Vexor::chunkLength];
         for (size_t i = 0; i < std::max (nextN, pendingN); ++i)
         {
             if (i < nextN)
-            {
-                lastMeterDb = -grMeterEnvelope.processSteady (comp.reduce (i, grEnvelope));
-                grHoldSteps.process (lastMeterDb);
-            }
+                run.reduce (i);
             if (i < pendingN)
-            {
-                const DoublePair w = lowShelf.template process<flushSubnormals> (
-                    highShelf.template process<flushSubnormals> (pending->w[i]));
-                pending->w[i] = w;
-                const DoublePair magnitude = abs (w);
-                const double e = (magnitude.first() + magnitude.second()) * 0.5;
-                levels[i] = followers.process (e);
-            }
+                run.shapeAndFollow (*pending, i, levels);
         }
 
         if (pending != nullptr)
         {
-            Chunk& c = *pending;
-            const size_t n = c.n;
-
-            double p[chunkLength];
-            followers.storeState (punch.fastEnvelope, punch.slowEnvelope);
-            if (punch.gains (levels, p, n))
-                for (size_t i = 0; i < n; ++i)
-                    c.w[i] = c.w[i] * DoublePair::both (p[i]);
-
-            double d[chunkLength];
-            const bool wetSteady = wetGain.smoother.process (wetTarget, d, n);
-            double m[chunkLength];
-            const bool mixSteady = mixSmoother.process (mixTarget, m, n);
-
-            const auto blend = [&c] (size_t i, double wetGainNow, double mixNow, double a)
-            {
-                const DoublePair wet = c.w[i] * DoublePair::both (wetGainNow);
-                write (DoublePair::both (a) * (DoublePair::both (mixNow) * wet +
-                                               DoublePair::both (1.0 - mixNow) * c.dry[i]) +
-                           DoublePair::both (1.0 - a) * c.in[i],
-                       c.left, c.right, i);
-            };
-            // Usually all three glides rest for the whole chunk.
-            if (wetSteady && mixSteady && c.aSteady)
-                for (size_t i = 0; i < n; ++i)
-                    blend (i, d[0], m[0], c.a[0]);
-            else
-                for (size_t i = 0; i < n; ++i)
-                    blend (i, d[i], m[i], c.a[i]);
+            run.punch (*pending, levels);
+            run.blend (*pending);
         }
-
         if (next != nullptr)
-        {
-            comp.powers (nextN);
-            comp.output (next->dry, next->w, nextN);
-        }
+            run.saturate (*next);
         pending = next;
     }
-
-    comp.finish();
-    grHoldSteps.finish();
-    highShelf.storeState (shapeHighShelf);
-    lowShelf.storeState (shapeLowShelf);
-    compressor.grEnvelope = grEnvelope;
-    compressor.grMeterEnvelope = grMeterEnvelope;
-    followers.storeState (punch.fastEnvelope, punch.slowEnvelope);
-    compressor.gainReductionMeterDb = lastMeterDb;
+    run.finish();
 }
 
 template <typename Sample>
@@ -303,7 +376,7 @@ void VexorEffect::processOutputSamples (Sample* left, Sample* right, size_t numS
         {
             read (l, r, mono, i, in[i], x[i]);
             limGain[i] = limiterEnvelope.processSteady (
-                OutputLimiter::over (x[i], limiter.floorGain, limiter.floorDb));
+                Vexor::OutputLimiter::over (x[i], limiter.floorGain, limiter.floorDb));
         }
         limiter.envelope = limiterEnvelope;
         limiter.gains (limGain, n);
@@ -318,7 +391,7 @@ void VexorEffect::processOutputSamples (Sample* left, Sample* right, size_t numS
         for (size_t i = 0; i < n; ++i)
         {
             const DoublePair y =
-                OutputLimiter::apply (x[i], limGain[i], s[i]) * DoublePair::both (og[i]);
+                Vexor::OutputLimiter::apply (x[i], limGain[i], s[i]) * DoublePair::both (og[i]);
             const DoublePair magnitude = abs (y);
             v[i] = (magnitude.first() + magnitude.second()) * 0.5;
             peakHold.process (v[i]);

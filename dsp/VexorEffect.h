@@ -57,14 +57,14 @@ public:
     Vexor::Smoothing::SmootherGeneric<double> activeSmoother{20.0, 0.0};
     Vexor::Smoothing::SmootherGeneric<double> outputActiveSmoother{20.0, 0.0};
     KVComp compressor;
-    OutputGainStage outputGain;
+    Vexor::OutputGainStage outputGain;
     Biquad shapeHighShelf{Biquad::highShelf, 10000.0, 1.0, 3.0};
     Biquad shapeLowShelf{Biquad::lowShelf, 100.0, 1.0, 3.0};
-    OutputMeter outputMeter;
-    OutputLimiter limiter;
+    Vexor::OutputMeter outputMeter;
+    Vexor::OutputLimiter limiter;
     Vexor::Metering::GrMaxValueDetector<1, -96> grHold;
     Vexor::Metering::MaxValueDetector<1, -96> outputPeakHold;
-    PunchShaper punch;
+    Vexor::PunchShaper punch;
     SmoothedParam wetGain;
 
 private:

@@ -84,9 +84,9 @@ void reportPerSample (benchmark::State& state)
 using Stage = void (VexorEffect::*) (double*, double*, size_t, int);
 
 // Runs the signal through one stage in blocks, the way the processor drives the engine.
-void runStage (benchmark::State& state, void (*settings) (VexorEffect&), double rate, Stage stage)
+void runStage (benchmark::State& state, void (*settings) (VexorEffect&), double rate, Stage stage,
+               size_t blockSize)
 {
-    constexpr size_t blockSize = 512;
     auto effect = makeEffect (settings, rate);
     const auto signal = drumLoop (rate);
     std::vector<double> left (signal.size());
@@ -116,14 +116,16 @@ void runStage (benchmark::State& state, void (*settings) (VexorEffect&), double 
     reportPerSample (state);
 }
 
-void process (benchmark::State& state, void (*settings) (VexorEffect&), double rate)
+void process (benchmark::State& state, void (*settings) (VexorEffect&), double rate,
+              size_t blockSize = 512)
 {
-    runStage (state, settings, rate, &VexorEffect::processSamples<double>);
+    runStage (state, settings, rate, &VexorEffect::processSamples<double>, blockSize);
 }
 
-void processOutput (benchmark::State& state, void (*settings) (VexorEffect&), double rate)
+void processOutput (benchmark::State& state, void (*settings) (VexorEffect&), double rate,
+                    size_t blockSize = 512)
 {
-    runStage (state, settings, rate, &VexorEffect::processOutputSamples<double>);
+    runStage (state, settings, rate, &VexorEffect::processOutputSamples<double>, blockSize);
 }
 } // namespace
 
@@ -133,3 +135,6 @@ BENCHMARK_CAPTURE (process, heavy_48k, heavySettings, 48000.0);
 BENCHMARK_CAPTURE (process, heavy_192k, heavySettings, 192000.0);
 BENCHMARK_CAPTURE (processOutput, default_48k, defaultSettings, 48000.0);
 BENCHMARK_CAPTURE (processOutput, heavy_48k, heavySettings, 48000.0);
+// Small host blocks show what each call costs beyond its samples.
+BENCHMARK_CAPTURE (process, default_48k_block64, defaultSettings, 48000.0, 64);
+BENCHMARK_CAPTURE (processOutput, default_48k_block64, defaultSettings, 48000.0, 64);

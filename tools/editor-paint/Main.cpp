@@ -4,6 +4,9 @@
 
 #include "TemplateEffectAudioProcessor.h"
 
+#include "CommandLine.h"
+#include "Pictures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -82,13 +85,6 @@ double litShare (const juce::Image& image)
     return image.isValid() ? lit / static_cast<double> (image.getWidth() * image.getHeight()) : 0.0;
 }
 
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
-}
-
 int run (const juce::File& folder, const juce::File& referenceFolder)
 {
     int failed = 0;
@@ -107,7 +103,8 @@ int run (const juce::File& folder, const juce::File& referenceFolder)
         const auto name = juce::String (panelOpen ? "editor-tweak-panel.png" : "editor.png");
         const auto image = paint (processor, panelOpen);
         const auto lit = litShare (image);
-        check (image.isValid() && lit > 0.2 && writePng (image, folder.getChildFile (name)),
+        check (image.isValid() && lit > 0.2 &&
+                   Pictures::writePng (image, folder.getChildFile (name)),
                "painted " + name + " " + juce::String (image.getWidth()) + "x" +
                    juce::String (image.getHeight()) + ", " +
                    juce::String (juce::roundToInt (100.0 * lit)) + "% of it lit");
@@ -130,21 +127,14 @@ int run (const juce::File& folder, const juce::File& referenceFolder)
 
 int main (int argc, char** argv)
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
-    const auto outIndex = args.indexOf ("--out");
-    const auto referenceIndex = args.indexOf ("--reference");
-    if (outIndex < 0 || outIndex + 1 >= args.size() ||
-        (referenceIndex >= 0 && referenceIndex + 1 >= args.size()))
+    CommandLine line ({{"--out"}, {"--reference"}});
+    if (!line.parse (argc, argv) || !line.has ("--out"))
     {
-        std::cerr << "usage: editor-paint --out DIR [--reference DIR]\n";
+        std::cerr << (line.error.isNotEmpty() ? line.error : "--out is required") << "\n"
+                  << "usage: editor-paint --out DIR [--reference DIR]\n";
         return 2;
     }
 
     const juce::ScopedJuceInitialiser_GUI framework;
-    return run (cwd.getChildFile (args[outIndex + 1]),
-                referenceIndex >= 0 ? cwd.getChildFile (args[referenceIndex + 1]) : juce::File());
+    return run (line.file ("--out"), line.file ("--reference"));
 }

@@ -1,5 +1,6 @@
 // Renders audio through a built plug-in file, the way a host would.
 
+#include "CommandLine.h"
 #include "HostedPlugin.h"
 #include "RenderOutput.h"
 
@@ -26,42 +27,33 @@ void printUsage()
                  "A VST2 has no parameter ids: name its parameters by host index or name.\n";
 }
 
-bool parse (const juce::StringArray& args, Options& options, juce::String& error)
+bool parse (int argc, char** argv, Options& options, juce::String& error)
 {
-    for (int i = 0; i < args.size(); ++i)
+    CommandLine line (
+        {{"--plugin"},
+         {"--in"},
+         {"--out"},
+         {"--sr"},
+         {"--block"},
+         {"--set", true, [] (const juce::String& value) { return value.containsChar ('='); }}});
+    if (!line.parse (argc, argv))
     {
-        const auto& arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (!hasValue)
-        {
-            error = "missing value after " + arg;
-            return false;
-        }
+        error = line.error;
+        return false;
+    }
 
-        const auto value = args[++i];
-        const auto cwd = juce::File::getCurrentWorkingDirectory();
-
-        if (arg == "--plugin")
-            options.plugin = cwd.getChildFile (value);
-        else if (arg == "--in")
-            options.input = cwd.getChildFile (value);
-        else if (arg == "--out")
-            options.output = cwd.getChildFile (value);
-        else if (arg == "--sr")
-            options.sampleRate = value.getDoubleValue();
-        else if (arg == "--block")
-            options.blockSize = value.getIntValue();
-        else if (arg == "--set" && value.containsChar ('='))
-        {
-            const auto id = value.upToFirstOccurrenceOf ("=", false, false);
-            options.settings.set (id, value.fromFirstOccurrenceOf ("=", false, false));
-            options.settingOrder.addIfNotAlreadyThere (id);
-        }
-        else
-        {
-            error = "unknown argument " + arg + " " + value;
-            return false;
-        }
+    options.plugin = line.file ("--plugin");
+    options.input = line.file ("--in");
+    options.output = line.file ("--out");
+    if (line.has ("--sr"))
+        options.sampleRate = line.value ("--sr").getDoubleValue();
+    if (line.has ("--block"))
+        options.blockSize = line.value ("--block").getIntValue();
+    for (const auto& setting : line.values ("--set"))
+    {
+        const auto id = setting.upToFirstOccurrenceOf ("=", false, false);
+        options.settings.set (id, setting.fromFirstOccurrenceOf ("=", false, false));
+        options.settingOrder.addIfNotAlreadyThere (id);
     }
 
     if (options.plugin == juce::File() || options.output == juce::File())
@@ -193,13 +185,9 @@ int run (const Options& options)
 
 int main (int argc, char** argv)
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-
     Options options;
     juce::String error;
-    if (!parse (args, options, error))
+    if (!parse (argc, argv, options, error))
     {
         std::cerr << error << "\n";
         printUsage();

@@ -3,8 +3,10 @@
 // with the knob hovered, the tweak panel open and the plug-in bypassed. With --measure it
 // also reports the CPU time each thread uses while the editor is open.
 
+#include "CommandLine.h"
 #include "EditorHost.h"
 #include "HostedPlugin.h"
+#include "Pictures.h"
 
 #include <iostream>
 
@@ -18,34 +20,23 @@ struct Options
     bool ok = true;
 };
 
-Options parse (const juce::StringArray& args)
+Options parse (int argc, char** argv)
 {
     Options options;
-    for (int i = 0; i < args.size(); ++i)
+    CommandLine line ({{"--plugin"}, {"--out"}, {"--measure"}});
+    if (!line.parse (argc, argv))
     {
-        const auto& arg = args[i];
-        const auto next = [&] { return i + 1 < args.size() ? args[++i] : juce::String(); };
-        if (arg == "--plugin")
-            options.plugin = juce::File (next());
-        else if (arg == "--out")
-            options.outputFolder = juce::File (next());
-        else if (arg == "--measure")
-            options.measureSeconds = next().getDoubleValue();
-        else
-            options.ok = false;
+        std::cerr << line.error << std::endl;
+        options.ok = false;
+        return options;
     }
-    options.ok = options.ok && options.plugin.exists();
-    return options;
-}
 
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    if (!image.isValid())
-        return false;
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-    return stream.openedOk() && png.writeImageToStream (image, stream);
+    options.plugin = line.file ("--plugin");
+    if (line.has ("--out"))
+        options.outputFolder = line.file ("--out");
+    options.measureSeconds = line.value ("--measure").getDoubleValue();
+    options.ok = options.plugin.exists();
+    return options;
 }
 
 bool shoot (EditorHost::Window& window, const juce::File& file)
@@ -53,7 +44,7 @@ bool shoot (EditorHost::Window& window, const juce::File& file)
     // A few frames of audio and refresh ticks, so the visuals show the music.
     EditorHost::pumpMessages (1500);
     const auto image = EditorHost::capture (window);
-    const bool written = writePng (image, file);
+    const bool written = Pictures::writePng (image, file);
     std::cout << (written ? "wrote " : "could not write ") << file.getFullPathName() << " ("
               << image.getWidth() << " x " << image.getHeight() << ")" << std::endl;
     return written;
@@ -155,11 +146,7 @@ int run (const Options& options)
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (argv[i]);
-
-    const auto options = parse (args);
+    const auto options = parse (argc, argv);
     if (!options.ok)
     {
         std::cerr << "usage: screenshot --plugin OXAL-2.vst3 [--out folder] [--measure seconds]"

@@ -18,4 +18,9 @@ struct Pixels
     corner, windows of other processes and child windows included. Empty when the screen
     cannot be read or the rectangle lies outside it. */
 Pixels capture (int x, int y, int width, int height);
+
+/** The pixels of a top-level window as the display holds them, from its top left corner,
+    its child windows (such as a plug-in's own OpenGL window) included. nativeWindow is
+    what the framework's peer gives as its native handle. Empty when they cannot be read. */
+Pixels captureWindow (void* nativeWindow, int width, int height);
 } // namespace ScreenCapture

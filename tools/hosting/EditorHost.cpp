@@ -1,8 +1,10 @@
 #include "EditorHost.h"
 
+#include "Pictures.h"
+#include "ScreenCapture.h"
+
 #include <X11/extensions/XTest.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <unistd.h>
 
@@ -41,34 +43,10 @@ juce::Image capture (juce::Component& topLevelWindow)
     if (peer == nullptr)
         return {};
 
-    auto* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return {};
-
-    const auto window = reinterpret_cast<::Window> (peer->getNativeHandle());
-    const auto width = static_cast<unsigned> (topLevelWindow.getWidth());
-    const auto height = static_cast<unsigned> (topLevelWindow.getHeight());
-
-    juce::Image result;
-    XSync (display, False);
-    if (auto* pixels = XGetImage (display, window, 0, 0, width, height, AllPlanes, ZPixmap))
-    {
-        result = juce::Image (juce::Image::RGB, static_cast<int> (width), static_cast<int> (height),
-                              false);
-        for (int y = 0; y < static_cast<int> (height); ++y)
-            for (int x = 0; x < static_cast<int> (width); ++x)
-            {
-                const auto p = XGetPixel (pixels, x, y);
-                result.setPixelAt (x, y,
-                                   juce::Colour (static_cast<juce::uint8> ((p >> 16) & 0xff),
-                                                 static_cast<juce::uint8> ((p >> 8) & 0xff),
-                                                 static_cast<juce::uint8> (p & 0xff)));
-            }
-        XDestroyImage (pixels);
-    }
-
-    XCloseDisplay (display);
-    return result;
+    return Pictures::fromPixels (ScreenCapture::captureWindow (peer->getNativeHandle(),
+                                                               topLevelWindow.getWidth(),
+                                                               topLevelWindow.getHeight()),
+                                 juce::Image::RGB);
 }
 
 namespace
