@@ -194,8 +194,10 @@ void ParameterManager::dispatchPendingChanges()
     pendingIds.swapWith (dispatchingIds);
 
     // After the queued ids, so those keep their order; the storage holds every id already.
+    // A plain load first: a locked exchange on every slot every block shows in small blocks.
     for (size_t i = 0; i < numSlots; ++i)
-        if (slots[i].pending.exchange (false, std::memory_order_acq_rel))
+        if (slots[i].pending.load (std::memory_order_relaxed) &&
+            slots[i].pending.exchange (false, std::memory_order_acq_rel))
             dispatchingIds.addIfNotAlreadyThere (slots[i].id);
 
     for (const auto& id : dispatchingIds)

@@ -25,6 +25,7 @@ TemplateEffectAudioProcessor::TemplateEffectAudioProcessor()
         harmonicSpec,   attackSpec,     releaseSpec,  curveSpec,  tiltSpec,          loPreserveSpec,
         hiPreserveSpec, outputSpec,     autogainSpec, soloSpec,   transientBoostSpec};
     parameterManager.createLayout (hostOrder, *this, stateType);
+    hostBypassParameter = parameterManager.valueTreeState->getParameter (hostBypassSpec.id);
 
     const auto savedDefault = preferences.getChildWithName (juce::Identifier (stateType));
     if (savedDefault.isValid())
@@ -59,9 +60,7 @@ void TemplateEffectAudioProcessor::rebuildOversampler (int factorExponent, int n
     oversamplerChannels = juce::jmax (1, numChannels);
     oversamplerFactorExponent = factorExponent;
     preparedBlockSize = 0;
-    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-        static_cast<size_t> (oversamplerChannels), static_cast<size_t> (factorExponent),
-        juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+    oversampler = std::make_unique<StereoOversampler> (oversamplerChannels, factorExponent);
 }
 
 void TemplateEffectAudioProcessor::prepareToPlay (double sampleRate,
@@ -76,7 +75,7 @@ void TemplateEffectAudioProcessor::prepareToPlay (double sampleRate,
         rebuildOversampler (oversamplerFactorExponent, getTotalNumOutputChannels());
 
     preparedBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
-    oversampler->initProcessing (static_cast<size_t> (preparedBlockSize));
+    oversampler->prepare (preparedBlockSize);
     setLatencySamples (juce::roundToInt (oversampler->getLatencyInSamples()));
 
     prepareEngine();
@@ -182,10 +181,7 @@ bool TemplateEffectAudioProcessor::isMidiEffect() const
 
 juce::AudioProcessorParameter* TemplateEffectAudioProcessor::getBypassParameter() const
 {
-    if (parameterManager.valueTreeState == nullptr)
-        return nullptr;
-
-    return parameterManager.valueTreeState->getParameter (hostBypassSpec.id);
+    return hostBypassParameter;
 }
 
 bool TemplateEffectAudioProcessor::hasEditor() const

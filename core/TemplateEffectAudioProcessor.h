@@ -4,9 +4,8 @@
 #include "ParamSpec.h"
 #include "Preferences.h"
 #include "PresetManager.h"
+#include "StereoOversampler.h"
 #include "VexorEffect.h"
-
-#include <juce_dsp/juce_dsp.h>
 
 /** The plug-in as the host sees it: parameters, audio path around the oversampler,
     host state, the saved default state and the preset model. */
@@ -106,7 +105,7 @@ public:
         outputSpec, autogainSpec, soloSpec;
     juce::String helpPropertyId;
     ParamSpec transientBoostSpec;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    std::unique_ptr<StereoOversampler> oversampler;
     double currentSampleRate = 44100.0;
     int currentBlockSize = 512;
     juce::TimeSliceThread presetScannerThread{"Preset Scanner Thread"};
@@ -125,6 +124,8 @@ private:
     int oversamplerFactorExponent = 1;
     // The block size the oversampler's buffers were sized for; 0 until prepared.
     int preparedBlockSize = 0;
+    // Hosts ask for it every block; looking it up by id each time shows in small blocks.
+    juce::AudioProcessorParameter* hostBypassParameter = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TemplateEffectAudioProcessor)
 };

@@ -1,14 +1,16 @@
-// Cost of one host block through the whole processor: 48 kHz stereo, 512 samples.
+// Cost of one host block through the whole processor: 48 kHz stereo, at the announced
+// block size, each factor, default and heavy settings.
 
 #include "TemplateEffectAudioProcessor.h"
 #include "TestFolders.h"
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
 
 void setNormalised (TemplateEffectAudioProcessor& p, const char* id, float value)
 {
@@ -19,6 +21,7 @@ void processBlock (benchmark::State& state)
 {
     const int factorExponent = static_cast<int> (state.range (0));
     const bool heavy = state.range (1) != 0;
+    const int blockSize = static_cast<int> (state.range (2));
 
     TemplateEffectAudioProcessor processor;
     processor.enableAllBuses();
@@ -34,37 +37,46 @@ void processBlock (benchmark::State& state)
         setNormalised (processor, "dryWetId", 1.0f);
     }
 
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    // Inputs made up front: pausing the clock every block costs more than a small block.
+    // Quiet noise with a loud block every 8 so the compressor keeps moving.
+    constexpr int numInputs = 64;
+    std::vector<juce::AudioBuffer<float>> inputs;
     juce::Random random (1);
+    for (int b = 0; b < numInputs; ++b)
+    {
+        auto& input = inputs.emplace_back (2, blockSize);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                input.setSample (c, i,
+                                 (random.nextFloat() * 2.0f - 1.0f) * ((b % 8) == 0 ? 0.9f : 0.1f));
+    }
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     int block = 0;
 
     for (auto _ : state)
     {
-        state.PauseTiming();
+        const auto& input = inputs[static_cast<size_t> (block++ % numInputs)];
         for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (
-                    c, i, (random.nextFloat() * 2.0f - 1.0f) * ((block % 8) == 0 ? 0.9f : 0.1f));
-        ++block;
-        state.ResumeTiming();
+            buffer.copyFrom (c, 0, input, c, 0, blockSize);
 
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    const double seconds = static_cast<double> (blockSize) / sampleRate;
     state.counters["ns_per_sample"] =
         benchmark::Counter (static_cast<double> (state.iterations()) * blockSize,
                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["realtime_factor"] = benchmark::Counter (
-        static_cast<double> (state.iterations()) * seconds, benchmark::Counter::kIsRate);
+    state.counters["realtime_factor"] =
+        benchmark::Counter (static_cast<double> (state.iterations()) * blockSize / sampleRate,
+                            benchmark::Counter::kIsRate);
 }
 } // namespace
 
 BENCHMARK (processBlock)
-    ->ArgsProduct ({{0, 1, 2}, {0, 1}})
-    ->ArgNames ({"factorExp", "heavy"})
+    ->ArgsProduct ({{0, 1, 2}, {0, 1}, {64, 512}})
+    ->ArgNames ({"factorExp", "heavy", "block"})
     ->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)

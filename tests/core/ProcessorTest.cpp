@@ -306,7 +306,7 @@ TEST_F (Processor, APresetSavedAtAnotherFactorLeavesTheSoundAlone)
 
     juce::MidiBuffer midi;
     juce::AudioBuffer<float> buffer (2, 256), twinBuffer (2, 256);
-    const juce::dsp::Oversampling<float>* oversamplerBefore = nullptr;
+    const StereoOversampler* oversamplerBefore = nullptr;
     for (int block = 0; block < 20; ++block)
     {
         if (block == 8)

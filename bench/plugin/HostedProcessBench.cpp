@@ -1,0 +1,90 @@
+// Cost of one host block through the built VST3, loaded with the framework's hosting the
+// way a host loads it: the wrapper's per-block work included. 48 kHz stereo, default
+// settings, each factor, blocks 64 and 512. OXAL_BENCH_PLUGIN names another build to compare.
+
+#include "HostedPlugin.h"
+#include "TestFolders.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+
+juce::File pluginFile()
+{
+    if (const char* other = std::getenv ("OXAL_BENCH_PLUGIN"))
+        return juce::File (other);
+    return juce::File (OXAL_VST3_PATH);
+}
+
+void hostedBlock (benchmark::State& state)
+{
+    const int factorExponent = static_cast<int> (state.range (0));
+    const int blockSize = static_cast<int> (state.range (1));
+
+    juce::String error;
+    auto plugin = HostedPlugin::load (pluginFile(), sampleRate, blockSize, 2, error);
+    if (plugin == nullptr)
+    {
+        state.SkipWithError (error.toRawUTF8());
+        return;
+    }
+    if (auto* oversample = HostedPlugin::findParameter (*plugin, "oversampleId"))
+        oversample->setValueNotifyingHost (static_cast<float> (factorExponent) * 0.5f);
+
+    // Inputs made up front: quiet noise with a loud block every 8.
+    constexpr int numInputs = 64;
+    std::vector<juce::AudioBuffer<float>> inputs;
+    juce::Random random (1);
+    for (int b = 0; b < numInputs; ++b)
+    {
+        auto& input = inputs.emplace_back (2, blockSize);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                input.setSample (c, i,
+                                 (random.nextFloat() * 2.0f - 1.0f) * ((b % 8) == 0 ? 0.9f : 0.1f));
+    }
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    int block = 0;
+
+    for (auto _ : state)
+    {
+        const auto& input = inputs[static_cast<size_t> (block++ % numInputs)];
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, input, c, 0, blockSize);
+
+        plugin->processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.counters["ns_per_sample"] =
+        benchmark::Counter (static_cast<double> (state.iterations()) * blockSize,
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    plugin->releaseResources();
+}
+} // namespace
+
+BENCHMARK (hostedBlock)
+    ->ArgsProduct ({{0, 1, 2}, {64, 512}})
+    ->ArgNames ({"factorExp", "block"})
+    ->Unit (benchmark::kMicrosecond);
+
+int main (int argc, char** argv)
+{
+    // The plug-in writes settings and presets: keep them out of the user's folder.
+    const auto home = TestFolders::useFreshHome ("oxal-hosted-bench-home");
+    {
+        const juce::ScopedJuceInitialiser_GUI framework;
+        benchmark::Initialize (&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+    home.deleteRecursively();
+    return 0;
+}
