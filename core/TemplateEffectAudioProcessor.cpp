@@ -1,7 +1,7 @@
 #include "TemplateEffectAudioProcessor.h"
 
 #include "AppDataLocation.h"
-#include "TemplateEffectAudioProcessorEditor.h"
+#include "window/TemplateEffectAudioProcessorEditor.h"
 
 #include <cmath>
 
