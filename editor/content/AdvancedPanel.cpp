@@ -1,6 +1,7 @@
 #include "AdvancedPanel.h"
 
 #include "content/EmbeddedFonts.h"
+#include "content/Palette.h"
 #include "content/TooltipTexts.h"
 #include "controls/HelpLabel.h"
 #include "OxalAnimations.h"
@@ -24,8 +25,7 @@ juce::AudioProcessorValueTreeState& parameterState (TemplateEffectAudioProcessor
 }
 } // namespace
 
-AdvancedPanel::AdvancedPanel (TemplateEffectAudioProcessor& p,
-                              std::unique_ptr<juce::Label>* helpLabelHolder)
+AdvancedPanel::AdvancedPanel (TemplateEffectAudioProcessor& p, HelpLabelHolder* helpLabelHolder)
     : processor (&p)
     , helpLabel (helpLabelHolder)
     , punchSlider (parameterState (p), p.transientBoostSpec.id, "punch:", &titleLabel, helpLabel,
@@ -79,7 +79,7 @@ AdvancedPanel::AdvancedPanel (TemplateEffectAudioProcessor& p,
 
     titleLabel = std::make_unique<juce::Label>();
     titleLabel->setText (panelTitle, juce::dontSendNotification);
-    titleLabel->setColour (juce::Label::textColourId, juce::Colour (0xffc7c7c7));
+    titleLabel->setColour (juce::Label::textColourId, Palette::textGrey);
     titleLabel->setFont (font);
     titleLabel->setJustificationType (juce::Justification::centred);
     addAndMakeVisible (*titleLabel);
@@ -99,7 +99,7 @@ void AdvancedPanel::paint (juce::Graphics& g)
     g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, width, (float) getHeight()));
 
     // Hairlines at the top edge and under the title row.
-    g.setColour (juce::Colour (0xffc8c8c8));
+    g.setColour (Palette::lightGrey);
     g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, width, 0.25f));
     g.fillRect (juce::Rectangle<float> (0.0f, 20.0f, width, 0.25f));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/HelpLabel.h"
 #include "lottie/LottieSmoothSlider.h"
 #include "lottie/RLottieManager.h"
 
@@ -16,8 +17,7 @@ class AdvancedPanel : public juce::Component
 {
 public:
     /** helpLabel is the editor's owning pointer of its main help label, never owned here. */
-    AdvancedPanel (TemplateEffectAudioProcessor& processor,
-                   std::unique_ptr<juce::Label>* helpLabel);
+    AdvancedPanel (TemplateEffectAudioProcessor& processor, HelpLabelHolder* helpLabel);
     ~AdvancedPanel() override;
 
     void mouseExit (const juce::MouseEvent& e) override;
@@ -26,8 +26,8 @@ public:
 
     TemplateEffectAudioProcessor* processor;
     juce::Font font;
-    std::unique_ptr<juce::Label>* helpLabel;
-    std::unique_ptr<juce::Label> titleLabel;
+    HelpLabelHolder* helpLabel;
+    HelpLabelHolder titleLabel;
     // Declared before the sliders, whose layers refer to it, so that it outlives them.
     RLottieManager lottieManager;
     LottieSmoothSlider punchSlider;

@@ -2,6 +2,7 @@
 
 #include "content/EditorIds.h"
 #include "content/EmbeddedFonts.h"
+#include "content/Palette.h"
 #include "content/TooltipTexts.h"
 #include "OxalImages.h"
 #include "TemplateEffectAudioProcessor.h"
@@ -9,9 +10,6 @@
 
 namespace
 {
-const juce::Colour textGrey (0xffc7c7c7);
-const juce::Colour highlightYellow (0xfffdfb97);
-
 // Label helpers: every text the editor sets goes without change notification.
 void setText (juce::Label& label, const juce::String& text)
 {
@@ -86,20 +84,20 @@ TemplateEditorComponent::TemplateEditorComponent (TemplateEffectAudioProcessor& 
     // Never made a child: the left help label already names the drop-down on hover.
     setText (oversamplingLabel, "Oversampling");
     oversamplingLabel.setFont (font.withHeight (10.0f).withHorizontalScale (1.25f));
-    oversamplingLabel.setColour (juce::Label::textColourId, textGrey);
+    oversamplingLabel.setColour (juce::Label::textColourId, Palette::textGrey);
 
     struct HelpLabelStyle
     {
-        std::unique_ptr<juce::Label>* label;
+        HelpLabelHolder* label;
         juce::Justification justification;
         juce::Colour colour;
     };
     const HelpLabelStyle helpLabelStyles[] = {
-        {&mainHelpLabel, juce::Justification::centred, juce::Colour (200, 200, 200)},
-        {&calibrateHelpLabel, juce::Justification::centred, juce::Colour (200, 200, 200)},
-        {&leftHelpLabel, juce::Justification::centredLeft, textGrey},
-        {&rightHelpLabel, juce::Justification::centredRight, textGrey},
-        {&bottomHelpLabel, juce::Justification::centredRight, textGrey},
+        {&mainHelpLabel, juce::Justification::centred, Palette::lightGrey},
+        {&calibrateHelpLabel, juce::Justification::centred, Palette::lightGrey},
+        {&leftHelpLabel, juce::Justification::centredLeft, Palette::textGrey},
+        {&rightHelpLabel, juce::Justification::centredRight, Palette::textGrey},
+        {&bottomHelpLabel, juce::Justification::centredRight, Palette::textGrey},
     };
     for (const auto& style : helpLabelStyles)
     {
@@ -115,7 +113,7 @@ TemplateEditorComponent::TemplateEditorComponent (TemplateEffectAudioProcessor& 
     for (const auto& name : axisLabelNames)
     {
         auto* label = axisLabels.add (new juce::Label ({}, name));
-        label->setColour (juce::Label::textColourId, textGrey);
+        label->setColour (juce::Label::textColourId, Palette::textGrey);
         label->setFont (font.withHeight (16.0f));
         label->setJustificationType (juce::Justification::centred);
         addAndMakeVisible (label);
@@ -149,7 +147,7 @@ TemplateEditorComponent::TemplateEditorComponent (TemplateEffectAudioProcessor& 
     for (auto* label : {autogainValueLabel.get(), outputValueLabel.get()})
     {
         label->setFont (font.withHeight (14.0f));
-        label->setColour (juce::Label::textColourId, textGrey);
+        label->setColour (juce::Label::textColourId, Palette::textGrey);
     }
 
     addAndMakeVisible (outputSlider);
@@ -180,25 +178,25 @@ TemplateEditorComponent::TemplateEditorComponent (TemplateEffectAudioProcessor& 
 
     addChildComponent (presetWindow);
     presetWindow.toFront (true);
-    presetWindow.setTextColour (textGrey);
-    presetWindow.setHighlightedTextColour (highlightYellow);
+    presetWindow.setTextColour (Palette::textGrey);
+    presetWindow.setHighlightedTextColour (Palette::highlightYellow);
 
-    soloButton.setType (7);
+    soloButton.setType (PresetButtonType::solo);
     soloButton.getProperties().set (COMPONENT_PARAM_ID, processor.soloSpec.id);
     addAndMakeVisible (soloButton);
 
-    infoButton.setType (6);
+    infoButton.setType (PresetButtonType::tooltips);
     infoButton.onToggle = [this] { onInfoClicked(); };
     const int helpOn = stateTree().getProperty (helpProperty, false);
     infoButton.setToggleState (helpOn != 0, juce::sendNotificationSync);
     addAndMakeVisible (infoButton);
 
-    prevButton.setType (0);
-    nextButton.setType (1);
-    saveButton.setType (2);
-    loadButton.setType (3);
-    saveDefaultButton.setType (5);
-    resetButton.setType (4);
+    prevButton.setType (PresetButtonType::previous);
+    nextButton.setType (PresetButtonType::next);
+    saveButton.setType (PresetButtonType::save);
+    loadButton.setType (PresetButtonType::load);
+    saveDefaultButton.setType (PresetButtonType::saveAsDefault);
+    resetButton.setType (PresetButtonType::reset);
 
     const std::pair<QEPPresetButton*, void (TemplateEditorComponent::*)()> presetButtons[] = {
         {&prevButton, &TemplateEditorComponent::onPrevClicked},
@@ -246,7 +244,7 @@ float TemplateEditorComponent::rawValue (const juce::String& id) const
 void TemplateEditorComponent::paint (juce::Graphics& g)
 {
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.fillAll (juce::Colour (0xff000000));
+    g.fillAll (Palette::black);
     g.drawImageWithin (backgroundImage, 0, 0, getWidth(), getHeight(),
                        juce::RectanglePlacement::centred, false);
 }

@@ -3,6 +3,7 @@
 #include "content/AdvancedPanel.h"
 #include "controls/BypassScreen.h"
 #include "controls/CalibrateButton.h"
+#include "controls/HelpLabel.h"
 #include "controls/JoystickControl.h"
 #include "controls/OpenBypass.h"
 #include "controls/OversampleDropdown.h"
@@ -46,11 +47,11 @@ public:
     void onJoystickMoved (int x, int y, bool active);
 
     TemplateEffectAudioProcessor& audioProcessor;
-    std::unique_ptr<juce::Label> mainHelpLabel;
-    std::unique_ptr<juce::Label> calibrateHelpLabel;
-    std::unique_ptr<juce::Label> leftHelpLabel;
-    std::unique_ptr<juce::Label> rightHelpLabel;
-    std::unique_ptr<juce::Label> bottomHelpLabel;
+    HelpLabelHolder mainHelpLabel;
+    HelpLabelHolder calibrateHelpLabel;
+    HelpLabelHolder leftHelpLabel;
+    HelpLabelHolder rightHelpLabel;
+    HelpLabelHolder bottomHelpLabel;
     juce::Image backgroundImage;
     OversampleDropdown oversampleDropdown;
     juce::Component* resizeCorner = nullptr;

@@ -70,8 +70,7 @@ void JoystickControl::JoystickBackground::paint (juce::Graphics& g)
 
 //==============================================================================
 JoystickControl::JoystickControl (const juce::String& xParamIdIn, const juce::String& yParamIdIn,
-                                  std::unique_ptr<juce::Label>* helpLabelIn,
-                                  const juce::String& helpTextIn,
+                                  HelpLabelHolder* helpLabelIn, const juce::String& helpTextIn,
                                   ParameterManager* parameterManagerIn)
     : helpLabel (helpLabelIn)
     , helpText (helpTextIn)
@@ -144,7 +143,7 @@ void JoystickControl::mouseMove (const juce::MouseEvent& e)
                            juce::roundToInt (parameterManager->getParameterValue (yParamId)), true);
 
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        showHelp (helpText);
+        writeHelpText (helpLabel, helpText);
     }
     else
     {
@@ -159,7 +158,7 @@ void JoystickControl::mouseMove (const juce::MouseEvent& e)
             repaint();
         }
 
-        showHelp ({});
+        writeHelpText (helpLabel, {});
     }
 }
 
@@ -219,7 +218,7 @@ void JoystickControl::mouseExit (const juce::MouseEvent&)
     if (onValueChange)
         onValueChange (0, 0, false);
 
-    showHelp ({});
+    writeHelpText (helpLabel, {});
 }
 
 void JoystickControl::mouseDoubleClick (const juce::MouseEvent& e)
@@ -294,12 +293,6 @@ float JoystickControl::normalisedValue (const juce::String& id) const
             return parameter->getValue();
 
     return 0.0f;
-}
-
-void JoystickControl::showHelp (const juce::String& text)
-{
-    if (helpLabel != nullptr && *helpLabel != nullptr)
-        (*helpLabel)->setText (text, juce::dontSendNotification);
 }
 
 void JoystickControl::setGestures (bool begin)

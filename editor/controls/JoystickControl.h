@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/HelpLabel.h"
 #include "ParameterManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,7 +30,7 @@ public:
         never owns the label. The parameter manager must not be null and must outlive the
         pad. */
     JoystickControl (const juce::String& xParamId, const juce::String& yParamId,
-                     std::unique_ptr<juce::Label>* helpLabel, const juce::String& helpText,
+                     HelpLabelHolder* helpLabel, const juce::String& helpText,
                      ParameterManager* parameterManager);
     ~JoystickControl() override;
 
@@ -73,11 +74,10 @@ public:
 private:
     bool isOnKnob (juce::Point<float> position) const;
     float normalisedValue (const juce::String& id) const;
-    void showHelp (const juce::String& text);
     void setGestures (bool begin);
     void resetToDefault (const juce::String& id);
 
-    std::unique_ptr<juce::Label>* helpLabel;
+    HelpLabelHolder* helpLabel;
     juce::String helpText;
     juce::String xParamId;
     juce::String yParamId;

@@ -4,8 +4,7 @@
 #include "OxalImages.h"
 
 OpenBypass::OpenBypass (ParameterManager* manager, const juce::String& bypassParameterId,
-                        std::unique_ptr<juce::Label>* helpLabelHolder,
-                        const juce::String& helpTextToShow)
+                        HelpLabelHolder* helpLabelHolder, const juce::String& helpTextToShow)
     : paramId (bypassParameterId)
     , parameterManager (manager)
     , helpLabel (helpLabelHolder)
@@ -38,16 +37,10 @@ void OpenBypass::mouseUp (const juce::MouseEvent&)
 
 void OpenBypass::mouseEnter (const juce::MouseEvent&)
 {
-    writeHelp (helpText);
+    writeHelpText (helpLabel, helpText);
 }
 
 void OpenBypass::mouseExit (const juce::MouseEvent&)
 {
-    writeHelp ({});
-}
-
-void OpenBypass::writeHelp (const juce::String& text)
-{
-    if (helpLabel != nullptr && *helpLabel != nullptr)
-        (*helpLabel)->setText (text, juce::dontSendNotification);
+    writeHelpText (helpLabel, {});
 }

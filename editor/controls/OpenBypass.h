@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/HelpLabel.h"
 #include "ParameterManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,7 +16,7 @@ public:
     /** helpLabelHolder points at the editor's owning pointer of the label to write into;
         the label itself may not exist yet. */
     OpenBypass (ParameterManager* manager, const juce::String& bypassParameterId,
-                std::unique_ptr<juce::Label>* helpLabelHolder, const juce::String& helpText);
+                HelpLabelHolder* helpLabelHolder, const juce::String& helpText);
 
     void paint (juce::Graphics& g) override;
     void mouseUp (const juce::MouseEvent& e) override;
@@ -24,13 +25,11 @@ public:
 
     juce::String paramId;
     ParameterManager* parameterManager;
-    std::unique_ptr<juce::Label>* helpLabel;
+    HelpLabelHolder* helpLabel;
     juce::String helpText;
     juce::Image image;
 
 private:
-    void writeHelp (const juce::String& text);
-
     // Cut out once: the OpenGL renderer keeps one texture per image object.
     juce::Image hoverCell, restingCell;
 

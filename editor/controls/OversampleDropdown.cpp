@@ -1,11 +1,10 @@
 #include "OversampleDropdown.h"
 
+#include "content/Palette.h"
 #include "controls/HelpLabel.h"
 
 namespace
 {
-const juce::Colour darkFill (0xff393939);
-const juce::Colour outlineGrey (0xff606060);
 const juce::Colour factorYellow (0xffdae088);
 } // namespace
 
@@ -23,7 +22,7 @@ void OversampleDropdown::DropdownLookAndFeel::drawComboBox (juce::Graphics& g, i
     const juce::Rectangle<float> outline (2.0f, 2.0f,
                                           static_cast<float> (juce::jmax (width - 4, 0)),
                                           static_cast<float> (juce::jmax (height - 4, 0)));
-    g.setColour (outlineGrey);
+    g.setColour (Palette::outlineGrey);
     g.drawRoundedRectangle (outline, 4.0f, 1.5f);
 
     const int index = box.getSelectedId() - 1;
@@ -65,8 +64,8 @@ OversampleDropdown::DropdownLookAndFeel::getOptionsForComboBoxPopupMenu (juce::C
 void OversampleDropdown::DropdownLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width,
                                                                        int height)
 {
-    g.fillAll (darkFill);
-    g.setColour (outlineGrey);
+    g.fillAll (Palette::darkFill);
+    g.setColour (Palette::outlineGrey);
     g.drawRect (0, 0, width, height, 1);
 }
 
@@ -84,17 +83,17 @@ void OversampleDropdown::DropdownLookAndFeel::drawPopupMenuItem (
     {
         g.setColour (juce::Colour (0x1affffff));
         g.fillRect (bounds);
-        g.setColour (juce::Colour (0xffc7c7c7));
+        g.setColour (Palette::textGrey);
         g.drawText (shown, bounds, juce::Justification::centred, false);
     }
     if (isTicked)
     {
-        g.setColour (juce::Colour (0xfffdfb97));
+        g.setColour (Palette::highlightYellow);
         g.drawText (shown, bounds, juce::Justification::centred, false);
     }
     if (!isHighlighted && !isTicked)
     {
-        g.setColour (outlineGrey);
+        g.setColour (Palette::outlineGrey);
         g.drawText (shown, bounds, juce::Justification::centred, false);
     }
 }
@@ -114,8 +113,7 @@ void OversampleDropdown::DropdownLookAndFeel::getIdealPopupMenuItemSize (const j
 }
 
 OversampleDropdown::OversampleDropdown (juce::AudioProcessorValueTreeState& state,
-                                        const juce::String& parameterId,
-                                        std::unique_ptr<juce::Label>* label,
+                                        const juce::String& parameterId, HelpLabelHolder* label,
                                         const juce::String& text)
     : juce::ComboBox (juce::String())
     , helpLabel (label)
@@ -127,8 +125,8 @@ OversampleDropdown::OversampleDropdown (juce::AudioProcessorValueTreeState& stat
 
     setLookAndFeel (&lookAndFeel);
 
-    setColour (juce::ComboBox::backgroundColourId, darkFill);
-    setColour (juce::ComboBox::outlineColourId, outlineGrey);
+    setColour (juce::ComboBox::backgroundColourId, Palette::darkFill);
+    setColour (juce::ComboBox::outlineColourId, Palette::outlineGrey);
     setColour (juce::ComboBox::textColourId, factorYellow);
     setColour (juce::ComboBox::arrowColourId, juce::Colour::fromString ("FFE3E3E3"));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/HelpLabel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -39,7 +41,7 @@ public:
     /** Binds to the parameter when the state has one of that id; helpLabel is the
         editor's owning pointer of the label, never owned here. */
     OversampleDropdown (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
-                        std::unique_ptr<juce::Label>* helpLabel, const juce::String& helpText);
+                        HelpLabelHolder* helpLabel, const juce::String& helpText);
     ~OversampleDropdown() override;
 
     void setItemFont (const juce::Font& font);
@@ -52,7 +54,7 @@ public:
     DropdownLookAndFeel& getDropdownLookAndFeel() noexcept { return lookAndFeel; }
 
 private:
-    std::unique_ptr<juce::Label>* helpLabel;
+    HelpLabelHolder* helpLabel;
     juce::String helpText;
     std::unique_ptr<juce::ComboBoxParameterAttachment> attachment;
     DropdownLookAndFeel lookAndFeel;

@@ -1,5 +1,6 @@
 #include "PanelSlider.h"
 
+#include "content/Palette.h"
 #include "controls/HelpLabel.h"
 
 namespace
@@ -65,7 +66,7 @@ void PanelSlider::SliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int x,
     juce::Path valueLine;
     valueLine.startNewSubPath (minPoint);
     valueLine.lineTo (endPoint);
-    g.setColour (juce::Colour (0xfffdfb97));
+    g.setColour (Palette::highlightYellow);
     g.strokePath (valueLine,
                   {trackWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded});
 
@@ -73,7 +74,7 @@ void PanelSlider::SliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int x,
     g.fillEllipse (juce::Rectangle<float> (thumbSize, thumbSize).withCentre (endPoint));
 }
 
-PanelSlider::PanelSlider (std::unique_ptr<juce::Label>* label, const juce::String& text)
+PanelSlider::PanelSlider (HelpLabelHolder* label, const juce::String& text)
     : helpLabel (label)
     , helpText (text)
 {

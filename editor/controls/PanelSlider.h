@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/HelpLabel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -18,7 +20,7 @@ public:
     };
 
     /** helpLabel is the editor's owning pointer of the label; it is never owned here. */
-    PanelSlider (std::unique_ptr<juce::Label>* helpLabel, const juce::String& helpText);
+    PanelSlider (HelpLabelHolder* helpLabel, const juce::String& helpText);
     ~PanelSlider() override;
 
     void mouseEnter (const juce::MouseEvent& e) override;
@@ -26,7 +28,7 @@ public:
 
 private:
     SliderLookAndFeel lookAndFeel;
-    std::unique_ptr<juce::Label>* helpLabel;
+    HelpLabelHolder* helpLabel;
     juce::String helpText;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PanelSlider)

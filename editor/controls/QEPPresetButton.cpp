@@ -2,11 +2,6 @@
 
 #include "presets/PresetIcons.h"
 
-namespace
-{
-constexpr int lastPushButtonType = 5;
-}
-
 QEPPresetButton::QEPPresetButton (HelpLabelHolder* helpLabelHolder, const juce::String& text)
     : helpLabel (helpLabelHolder)
     , helpText (text)
@@ -16,7 +11,7 @@ QEPPresetButton::QEPPresetButton (HelpLabelHolder* helpLabelHolder, const juce::
 
 void QEPPresetButton::setType (int type)
 {
-    if (type >= 0 && type <= lastPushButtonType)
+    if (type >= PresetButtonType::previous && type <= PresetButtonType::saveAsDefault)
         image = PresetIcons::load (type);
 }
 

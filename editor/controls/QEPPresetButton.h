@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/HelpLabel.h"
+#include "controls/PresetButtonType.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,7 +16,7 @@ public:
     /** The label holder belongs to the editor; it may still be empty when the button is made. */
     QEPPresetButton (HelpLabelHolder* helpLabel, const juce::String& helpText);
 
-    /** 0 previous, 1 next, 2 save, 3 load, 4 reset to default, 5 save as default. */
+    /** PresetButtonType::previous to saveAsDefault; any other type changes nothing. */
     void setType (int type);
 
     void paint (juce::Graphics& g) override;

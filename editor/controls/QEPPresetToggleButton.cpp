@@ -14,7 +14,7 @@ void QEPPresetToggleButton::setType (int newType)
 {
     type = newType;
 
-    if (type == infoType || type == soloType)
+    if (type == PresetButtonType::tooltips || type == PresetButtonType::solo)
         image = PresetIcons::load (type);
 }
 
@@ -22,10 +22,10 @@ juce::String QEPPresetToggleButton::getStateText() const
 {
     const auto on = getToggleState();
 
-    if (type == soloType)
+    if (type == PresetButtonType::solo)
         return on ? "solo on" : "solo off";
 
-    if (type == infoType)
+    if (type == PresetButtonType::tooltips)
         return on ? "tooltips on" : "tooltips off";
 
     return {};

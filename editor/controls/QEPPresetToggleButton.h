@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/HelpLabel.h"
+#include "controls/PresetButtonType.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,13 +13,10 @@
 class QEPPresetToggleButton : public juce::ToggleButton
 {
 public:
-    static constexpr int infoType = 6;
-    static constexpr int soloType = 7;
-
     /** The label holder belongs to the editor; it may still be empty when the toggle is made. */
     explicit QEPPresetToggleButton (HelpLabelHolder* helpLabel);
 
-    /** 6 tooltips (info), 7 solo. */
+    /** PresetButtonType::tooltips or PresetButtonType::solo; any other type shows nothing. */
     void setType (int type);
     int getType() const { return type; }
 

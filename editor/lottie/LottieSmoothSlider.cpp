@@ -13,7 +13,7 @@ constexpr double dragSensitivityFactor = 0.8;
 
 LottieSmoothSlider::LottieSmoothSlider (
     juce::AudioProcessorValueTreeState& state, const juce::String& id, const juce::String& label,
-    std::unique_ptr<juce::Label>* titleLabelHolder, std::unique_ptr<juce::Label>* helpLabelHolder,
+    HelpLabelHolder* titleLabelHolder, HelpLabelHolder* helpLabelHolder,
     const juce::String& valueJson, const juce::String& title, const juce::String& help,
     RLottieManager* lottieManager, ParameterManager* manager, const juce::String& backgroundJson)
     : attachment (state, id, *this)
@@ -92,8 +92,7 @@ void LottieSmoothSlider::showValueInTitle()
 
 void LottieSmoothSlider::setTitleText (const juce::String& text)
 {
-    if (titleLabel != nullptr && *titleLabel != nullptr)
-        (*titleLabel)->setText (text, juce::dontSendNotification);
+    writeHelpText (titleLabel, text);
 }
 
 void LottieSmoothSlider::mouseEnter (const juce::MouseEvent& e)

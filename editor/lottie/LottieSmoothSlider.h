@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/HelpLabel.h"
 #include "lottie/RLottieComponent.h"
 #include "ParameterManager.h"
 
@@ -28,8 +29,8 @@ public:
     /** The label holders are the owners' pointers: the labels may be created later and are
         looked up at each use, never owned. */
     LottieSmoothSlider (juce::AudioProcessorValueTreeState& state, const juce::String& paramId,
-                        const juce::String& labelText, std::unique_ptr<juce::Label>* titleLabel,
-                        std::unique_ptr<juce::Label>* helpLabel, const juce::String& valueJson,
+                        const juce::String& labelText, HelpLabelHolder* titleLabel,
+                        HelpLabelHolder* helpLabel, const juce::String& valueJson,
                         const juce::String& groupTitle, const juce::String& helpText,
                         RLottieManager* lottieManager, ParameterManager* parameterManager,
                         const juce::String& backgroundJson);
@@ -56,8 +57,8 @@ private:
     juce::String groupTitle;
     juce::String helpText;
     juce::String labelText;
-    std::unique_ptr<juce::Label>* titleLabel;
-    std::unique_ptr<juce::Label>* helpLabel;
+    HelpLabelHolder* titleLabel;
+    HelpLabelHolder* helpLabel;
     juce::String paramId;
     ParameterManager* parameterManager;
     RLottieComponent foreground;

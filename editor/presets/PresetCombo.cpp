@@ -2,6 +2,7 @@
 
 #include "content/DisplayText.h"
 #include "content/EmbeddedFonts.h"
+#include "content/Palette.h"
 #include "presets/PresetWindow.h"
 
 namespace
@@ -14,7 +15,6 @@ constexpr float zoneY = 0.3f;
 constexpr float zoneHeight = 0.36f;
 
 constexpr float namePointHeight = 11.0f;
-const juce::Colour nameColour (0xffc8c8c8);
 
 juce::Rectangle<int> zoneAt (float x, int width, int height)
 {
@@ -66,7 +66,7 @@ void PresetCombo::mouseDown (const juce::MouseEvent& event)
 void PresetCombo::paint (juce::Graphics& g)
 {
     g.setFont (font.withPointHeight (namePointHeight));
-    g.setColour (nameColour);
+    g.setColour (Palette::lightGrey);
     g.drawFittedText (getShownText(), getLocalBounds(), juce::Justification::centred, 1, 1.0f);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/Palette.h"
 #include "PresetManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -144,7 +145,7 @@ private:
     CategoryModel categoryModel;
     juce::ListBox categoryList;
     ScrollbarLnf scrollbarLnf;
-    juce::Colour fillColour{0xff393939};
+    juce::Colour fillColour{Palette::darkFill};
     juce::Colour outlineColour{0xff939393};
     juce::Colour textColour;
     juce::Colour highlightedTextColour;

@@ -1,6 +1,7 @@
 #include "TemplateEffectAudioProcessorEditor.h"
 
 #include "content/EditorIds.h"
+#include "content/Palette.h"
 #include "TemplateEffectAudioProcessor.h"
 #include "window/PendingWindowEvents.h"
 
@@ -36,7 +37,7 @@ void MyGLRenderer::newOpenGLContextCreated() {}
 void MyGLRenderer::renderOpenGL()
 {
     if (juce::OpenGLHelpers::isContextActive())
-        juce::OpenGLHelpers::clear (juce::Colour (0xff000000));
+        juce::OpenGLHelpers::clear (Palette::black);
 }
 
 void MyGLRenderer::openGLContextClosing() {}

@@ -41,7 +41,7 @@ juce::MouseEvent mouseEventOn (juce::Component& c, juce::ModifierKeys modifiers 
                              now, 1, false);
 }
 
-struct HelpLabelHolder
+struct OwnedHelpLabel
 {
     std::unique_ptr<juce::Label> label = std::make_unique<juce::Label>();
     juce::String text() const { return label->getText(); }
@@ -101,7 +101,7 @@ TEST (PanelSlider, ATwoValueSliderPutsTheDotAtItsMaximum)
 
 TEST (PanelSlider, WritesItsHelpTextWhileHovered)
 {
-    HelpLabelHolder help;
+    OwnedHelpLabel help;
     PanelSlider slider (&help.label, "sets the global output volume");
     slider.setBounds (0, 0, 99, 10);
 
@@ -126,7 +126,7 @@ protected:
 
     StubProcessor host;
     juce::AudioProcessorValueTreeState state{host, nullptr, "STATE", layout()};
-    HelpLabelHolder help;
+    OwnedHelpLabel help;
 };
 
 TEST_F (OversampleDropdownTest, FollowsItsParameterBothWays)

@@ -103,7 +103,7 @@ TEST_F (PresetButtonTest, WorksWithoutAHelpLabelOrCallback)
     std::unique_ptr<juce::Label> notYetMade;
     QEPPresetButton button (&notYetMade, "save preset");
     QEPPresetToggleButton toggle (nullptr);
-    toggle.setType (7);
+    toggle.setType (PresetButtonType::solo);
 
     button.mouseEnter (mouseEventAt (button, {1.0f, 1.0f}));
     button.mouseDown (mouseEventAt (button, {1.0f, 1.0f}));
@@ -141,7 +141,7 @@ TEST_F (PresetButtonTest, AClickTogglesAndWritesTheNewStateText)
     QEPPresetToggleButton solo (&label);
     solo.setBounds (0, 0, 18, 18);
     solo.setVisible (true); // a hidden button ignores clicks
-    solo.setType (7);
+    solo.setType (PresetButtonType::solo);
     int toggles = 0;
     solo.onToggle = [&] { ++toggles; };
 
@@ -165,7 +165,7 @@ TEST_F (PresetButtonTest, AClickTogglesAndWritesTheNewStateText)
 TEST_F (PresetButtonTest, AStateSetWithANotificationWritesItsTextOnlyThen)
 {
     QEPPresetToggleButton info (&label);
-    info.setType (6);
+    info.setType (PresetButtonType::tooltips);
     int toggles = 0;
     info.onToggle = [&] { ++toggles; };
 
