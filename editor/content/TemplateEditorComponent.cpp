@@ -399,8 +399,9 @@ void TemplateEditorComponent::refresh()
     else if (oversamplingLabel.isVisible())
         oversamplingLabel.setVisible (false);
 
-    gradientGraph.repaint();
-    grGraph.repaint();
+    // Only a changed reading draws a frame: the editor stays idle while the meters rest.
+    gradientGraph.repaintIfChanged();
+    grGraph.repaintIfChanged();
 
     const MaxPeakMeter::DataSource& peaks = audioProcessor.effect;
 

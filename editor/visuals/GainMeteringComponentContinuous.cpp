@@ -7,6 +7,34 @@ GainMeteringComponentContinuous::GainMeteringComponentContinuous (DataSource* so
 {
 }
 
+bool GainMeteringComponentContinuous::drawsNothing (float, float) const
+{
+    return false;
+}
+
+GainMeteringComponentContinuous::Reading GainMeteringComponentContinuous::read() const
+{
+    const float gainReduction = meterUnit (dataSource->getGainReduction());
+    const float mix = meterUnit (dataSource->getMix());
+    if (drawsNothing (gainReduction, mix))
+        return {0.0f, 0.0f, getWidth(), getHeight()};
+    return {gainReduction, mix, getWidth(), getHeight()};
+}
+
+void GainMeteringComponentContinuous::repaintIfChanged()
+{
+    if (dataSource == nullptr)
+        return;
+
+    const auto now = read();
+    if (now.gainReduction == lastRepaint.gainReduction && now.mix == lastRepaint.mix &&
+        now.width == lastRepaint.width && now.height == lastRepaint.height)
+        return;
+
+    lastRepaint = now;
+    repaint();
+}
+
 void GainMeteringComponentContinuous::paint (juce::Graphics& g)
 {
     if (dataSource == nullptr)

@@ -16,11 +16,32 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    /** Repaints only when the source's reading or the size differ from those of the last
+        repaint asked for, so a settled meter draws no frames. */
+    void repaintIfChanged();
+
     /** gainReduction and mix run from 0 to 1. */
     virtual void drawMeter (juce::Graphics& g, float gainReduction, float mix) = 0;
 
+protected:
+    /** Whether a reading draws nothing at all. Readings that still decay below what can be
+        seen then count as settled; by default every reading draws something. */
+    virtual bool drawsNothing (float gainReduction, float mix) const;
+
 private:
+    struct Reading
+    {
+        float gainReduction = -1.0f;
+        float mix = -1.0f;
+        int width = -1;
+        int height = -1;
+    };
+
+    Reading read() const;
+
     DataSource* dataSource;
+    // Impossible values, so the first check repaints.
+    Reading lastRepaint;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GainMeteringComponentContinuous)
 };

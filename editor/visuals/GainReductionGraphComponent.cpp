@@ -8,21 +8,36 @@ GainReductionGraphComponent::GainReductionGraphComponent (DataSource* source)
 {
 }
 
+namespace
+{
+struct Ring
+{
+    float alpha;
+    double exponent;
+    float thickness;
+};
+
+// Each ring's scale is applied on top of the previous ones (resetting the graphics state
+// keeps the transform), so the inner rings shrink faster than their exponents.
+constexpr Ring rings[] = {{0.25f, 1.0, 1.0f}, {0.5f, 0.33, 2.0f}, {0.75f, 0.5, 3.0f}};
+constexpr float strongestRingAlpha = rings[2].alpha;
+
+float ringStrength (float gainReduction, float mix)
+{
+    return static_cast<float> (std::pow (gainReduction, 0.5)) *
+           static_cast<float> (std::pow (mix, 0.5));
+}
+} // namespace
+
+bool GainReductionGraphComponent::drawsNothing (float gainReduction, float mix) const
+{
+    return ringColour.withAlpha (ringStrength (gainReduction, mix) * strongestRingAlpha)
+        .isTransparent();
+}
+
 void GainReductionGraphComponent::drawMeter (juce::Graphics& g, float gainReduction, float mix)
 {
-    struct Ring
-    {
-        float alpha;
-        double exponent;
-        float thickness;
-    };
-
-    // Each ring's scale is applied on top of the previous ones (resetting the graphics
-    // state keeps the transform), so the inner rings shrink faster than their exponents.
-    static constexpr Ring rings[] = {{0.25f, 1.0, 1.0f}, {0.5f, 0.33, 2.0f}, {0.75f, 0.5, 3.0f}};
-
-    const float strength = static_cast<float> (std::pow (gainReduction, 0.5)) *
-                           static_cast<float> (std::pow (mix, 0.5));
+    const float strength = ringStrength (gainReduction, mix);
 
     const int w = getWidth();
     const int h = getHeight();

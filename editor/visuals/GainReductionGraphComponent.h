@@ -10,6 +10,10 @@ public:
 
     void drawMeter (juce::Graphics& g, float gainReduction, float mix) override;
 
+protected:
+    /** Every ring's colour rounds to full transparency. */
+    bool drawsNothing (float gainReduction, float mix) const override;
+
 private:
     juce::Colour ringColour;
 

@@ -7,6 +7,21 @@ GradientGraphComponent::GradientGraphComponent (DataSource* source)
 {
 }
 
+namespace
+{
+double discStrength (float level)
+{
+    return std::pow (level, 0.5);
+}
+} // namespace
+
+bool GradientGraphComponent::drawsNothing (float level, float, float) const
+{
+    // The disc's most opaque colours are fully opaque before the strength scales them.
+    return juce::Colours::white.withMultipliedAlpha (static_cast<float> (discStrength (level)))
+        .isTransparent();
+}
+
 void GradientGraphComponent::drawMeter (juce::Graphics& g, float level, float, float)
 {
     static const auto inner = juce::Colour::fromString ("fff8ff8c").withMultipliedBrightness (0.9f);
@@ -14,7 +29,7 @@ void GradientGraphComponent::drawMeter (juce::Graphics& g, float level, float, f
 
     const int w = getWidth();
     const int h = getHeight();
-    const double strength = std::pow (level, 0.5);
+    const double strength = discStrength (level);
 
     // The gradient is centred on the exact middle, the disc on whole pixels: for an odd
     // width the two differ by half a pixel.

@@ -36,6 +36,7 @@ void MyGLRenderer::newOpenGLContextCreated() {}
 
 void MyGLRenderer::renderOpenGL()
 {
+    ++framesRendered;
     if (juce::OpenGLHelpers::isContextActive())
         juce::OpenGLHelpers::clear (Palette::black);
 }

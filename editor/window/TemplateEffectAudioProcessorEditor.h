@@ -4,6 +4,8 @@
 
 #include <juce_opengl/juce_opengl.h>
 
+#include <atomic>
+
 class TemplateEffectAudioProcessor;
 
 /** Clears each frame to black; the component tree is painted over it by the context. */
@@ -13,6 +15,9 @@ public:
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
     void openGLContextClosing() override;
+
+    /** Frames drawn so far: an editor with nothing moving draws none. */
+    std::atomic<int> framesRendered{0};
 };
 
 /** The window's resize grip: invisible, it only shows the resize cursor. */
@@ -43,6 +48,7 @@ public:
 
     TemplateEditorComponent& getContent() noexcept { return content; }
     juce::Component& getResizeCorner() noexcept { return resizeCorner; }
+    const MyGLRenderer& getRenderer() const noexcept { return glRenderer; }
 
 private:
     juce::ValueTree& stateTree();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace
@@ -211,6 +212,120 @@ TEST (Visuals, OutOfRangeReadingsAreDrawnClampedAndMissingSourcesDrawNothing)
     noRings.setSize (50, 50);
     EXPECT_TRUE (isTransparent (paintInto (noDisc)));
     EXPECT_TRUE (isTransparent (paintInto (noRings)));
+}
+
+// The readings the repaint check takes as settled really draw nothing, and small ones
+// above them do draw.
+TEST (Visuals, ReadingsBelowWhatCanBeSeenDrawNothing)
+{
+    FakeGainSource gain;
+    GainReductionGraphComponent rings (&gain);
+    rings.setSize (120, 100);
+    gain.gainReduction = 5e-6f;
+    EXPECT_TRUE (isTransparent (paintInto (rings)));
+    gain.gainReduction = 1e-5f;
+    EXPECT_FALSE (isTransparent (paintInto (rings)));
+
+    FakeLevelSource level;
+    GradientGraphComponent disc (&level);
+    disc.setSize (120, 100);
+    level.level = 3e-6f;
+    EXPECT_TRUE (isTransparent (paintInto (disc)));
+    level.level = 1e-3f;
+    EXPECT_FALSE (isTransparent (paintInto (disc)));
+}
+
+/** Counts the repaints a component asks for, without a window to draw them. */
+struct RepaintCounter : juce::CachedComponentImage
+{
+    int repaints = 0;
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return count(); }
+    bool invalidate (const juce::Rectangle<int>&) override { return count(); }
+    void releaseResources() override {}
+    bool count()
+    {
+        ++repaints;
+        return false;
+    }
+};
+
+/** Asks the component whether its reading changed, after the change is applied. */
+template <typename Visual>
+int repaintsAfter (Visual& visual, RepaintCounter& counter, const std::function<void()>& change)
+{
+    change();
+    counter.repaints = 0;
+    visual.repaintIfChanged();
+    return counter.repaints;
+}
+
+TEST (Visuals, RepaintOnlyWhenWhatTheyWouldDrawChanges)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    FakeGainSource gain;
+    GainReductionGraphComponent rings (&gain);
+    auto* ringRepaints = new RepaintCounter;
+    rings.setCachedComponentImage (ringRepaints);
+    rings.setSize (120, 100);
+    rings.setVisible (true);
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        int repaints;
+    } ringCases[] = {
+        {"first look", [] {}, 1},
+        {"nothing moved", [] {}, 0},
+        {"more reduction", [&] { gain.gainReduction = 0.5f; }, 1},
+        {"same reduction again", [&] { gain.gainReduction = 0.5f; }, 0},
+        {"mix", [&] { gain.mix = 0.25f; }, 1},
+        {"back to rest", [&] { gain.gainReduction = 0.0f; }, 1},
+        {"decaying below what can be seen", [&] { gain.gainReduction = 5e-6f; }, 0},
+        {"visible at this mix", [&] { gain.gainReduction = 1e-4f; }, 1},
+        {"rest again", [&] { gain.gainReduction = 0.0f; }, 1},
+        {"not a number, drawn as rest", [&] { gain.gainReduction = nan; }, 0},
+        {"still not a number", [] {}, 0},
+        {"resized", [&] { rings.setSize (60, 50); }, 1},
+    };
+    for (const auto& c : ringCases)
+        EXPECT_EQ (repaintsAfter (rings, *ringRepaints, c.change), c.repaints) << c.what;
+
+    FakeLevelSource level;
+    GradientGraphComponent disc (&level);
+    auto* discRepaints = new RepaintCounter;
+    disc.setCachedComponentImage (discRepaints);
+    disc.setSize (120, 100);
+    disc.setVisible (true);
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        int repaints;
+    } discCases[] = {
+        {"first look", [] {}, 1},
+        {"nothing moved", [] {}, 0},
+        {"louder", [&] { level.level = 0.7f; }, 1},
+        {"beyond full scale, drawn as full", [&] { level.level = 1.0f; }, 1},
+        {"still beyond full scale", [&] { level.level = 3.0f; }, 0},
+        {"amount", [&] { level.amount = 0.9f; }, 1},
+        {"silence", [&] { level.level = 0.0f; }, 1},
+        {"decaying below what can be seen", [&] { level.level = 3e-6f; }, 0},
+        {"faintly visible", [&] { level.level = 1e-3f; }, 1},
+        {"silence again", [&] { level.level = 0.0f; }, 1},
+        {"not a number, drawn as silence", [&] { level.level = nan; }, 0},
+    };
+    for (const auto& c : discCases)
+        EXPECT_EQ (repaintsAfter (disc, *discRepaints, c.change), c.repaints) << c.what;
+
+    GainReductionGraphComponent noRings (nullptr);
+    auto* noRingRepaints = new RepaintCounter;
+    noRings.setCachedComponentImage (noRingRepaints);
+    noRings.setVisible (true);
+    EXPECT_EQ (repaintsAfter (noRings, *noRingRepaints, [] {}), 0);
 }
 
 TEST (JoystickBackground, CrossHairIsSolidAtTheCentreAndFadesOut)
