@@ -40,12 +40,11 @@ public:
         {
             for (int i = 0; i < blockSize; ++i, ++sample)
             {
-                const auto value =
-                    sample < static_cast<long long> (sampleRate)
-                        ? 0.7f * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi *
-                                                               220.0 * static_cast<double> (sample) /
-                                                               sampleRate))
-                        : 0.0f;
+                const auto value = sample < static_cast<long long> (sampleRate)
+                                       ? 0.7f * static_cast<float> (std::sin (
+                                                    2.0 * juce::MathConstants<double>::pi * 220.0 *
+                                                    static_cast<double> (sample) / sampleRate))
+                                       : 0.0f;
                 buffer.setSample (0, i, value);
                 buffer.setSample (1, i, value);
             }

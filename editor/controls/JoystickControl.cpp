@@ -37,8 +37,8 @@ float fractionOnAxis (int pixel, float offset, float span)
 JoystickControl::JoystickBackground::JoystickBackground()
 {
     setInterceptsMouseClicks (false, false);
-    // Nothing here changes between frames, while the visuals stacked on top repaint at
-    // the refresh rate and take this area with them.
+    // Nothing here changes between frames, while the visuals stacked on top repaint
+    // whenever the meters move and take this area with them.
     setBufferedToImage (true);
 }
 

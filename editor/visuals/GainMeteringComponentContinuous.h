@@ -4,8 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Shows the compressor's gain reduction as read from the engine at every paint; keeps no
-    state of its own. */
+/** Shows the compressor's gain reduction as read from the engine at every paint; it
+    remembers only what it last asked to repaint for. */
 class GainMeteringComponentContinuous : public juce::Component
 {
 public:

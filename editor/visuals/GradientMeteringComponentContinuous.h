@@ -4,8 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Shows the output level as read from the engine at every paint; keeps no state of its
-    own. */
+/** Shows the output level as read from the engine at every paint; it remembers only
+    what it last asked to repaint for. */
 class GradientMeteringComponentContinuous : public juce::Component
 {
 public:
