@@ -1,11 +1,13 @@
 // What an open editor costs while the host plays silence: the built plug-in is hosted as a
 // host does, its editor in a real window with its OpenGL context, a loud tone played first
 // so the meters have something to settle from, then silence. Reports the whole process's
-// CPU use and each thread's once the meters have settled.
+// CPU use and each thread's once the meters have settled: by default after 20 s, as the
+// level meter's slow fall takes about 18 s to fade from full scale to nothing drawn.
 //
 //   scripts/with-display.sh build/bench/editor/oxal_editor_idle_bench [--plugin OXAL-2.vst3]
 //       [--settle seconds] [--seconds seconds]
 
+#include "CommandLine.h"
 #include "EditorHost.h"
 #include "HostedPlugin.h"
 
@@ -126,29 +128,21 @@ int run (const juce::File& pluginFile, double settleSeconds, double measureSecon
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
-    juce::File plugin (OXAL_VST3_PATH);
-    double settleSeconds = 4.0;
-    double measureSeconds = 10.0;
+    const auto isNumber = [] (const juce::String& v) { return v.containsOnly ("0123456789."); };
+    CommandLine line ({{"--plugin"}, {"--settle", true, isNumber}, {"--seconds", true, isNumber}});
+    const bool parsed = line.parse (argc, argv);
+    const auto plugin =
+        line.has ("--plugin") ? line.file ("--plugin") : juce::File (OXAL_VST3_PATH);
+    const double settleSeconds =
+        line.has ("--settle") ? line.value ("--settle").getDoubleValue() : 20.0;
+    const double measureSeconds =
+        line.has ("--seconds") ? line.value ("--seconds").getDoubleValue() : 10.0;
 
-    bool ok = (argc % 2) == 1;
-    for (int i = 1; ok && i + 1 < argc; i += 2)
+    if (!parsed || !plugin.exists() || measureSeconds <= 0.0)
     {
-        const juce::String arg (argv[i]);
-        const juce::String value (argv[i + 1]);
-        if (arg == "--plugin")
-            plugin = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-        else if (arg == "--settle")
-            settleSeconds = value.getDoubleValue();
-        else if (arg == "--seconds")
-            measureSeconds = value.getDoubleValue();
-        else
-            ok = false;
-    }
-
-    if (!ok || !plugin.exists() || measureSeconds <= 0.0)
-    {
-        std::cerr << "usage: oxal_editor_idle_bench [--plugin OXAL-2.vst3] [--settle seconds] "
-                     "[--seconds seconds]"
+        std::cerr << line.error
+                  << "\nusage: oxal_editor_idle_bench [--plugin OXAL-2.vst3] "
+                     "[--settle seconds] [--seconds seconds]"
                   << std::endl;
         return 2;
     }
