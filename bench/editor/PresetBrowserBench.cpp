@@ -1,7 +1,7 @@
 // What opening and using the preset browser costs with a large preset folder: 5,000
 // presets in 50 categories, spread over folders up to four levels deep.
 
-#include "PresetWindow.h"
+#include "presets/PresetWindow.h"
 #include "StubProcessor.h"
 #include "TestFolders.h"
 

@@ -2,7 +2,7 @@
 // repaint while one control moves (one new Lottie frame), and one new frame of each control.
 // Painting happens on the editor's render thread, at the editor's scale.
 
-#include "AdvancedPanel.h"
+#include "content/AdvancedPanel.h"
 #include "OxalAnimations.h"
 #include "TemplateEffectAudioProcessor.h"
 #include "TestFolders.h"

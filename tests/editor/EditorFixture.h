@@ -1,9 +1,9 @@
 #pragma once
 
-#include "EditorIds.h"
+#include "content/EditorIds.h"
 #include "ProcessorParameterAccess.h"
 #include "TemplateEffectAudioProcessor.h"
-#include "TemplateEffectAudioProcessorEditor.h"
+#include "window/TemplateEffectAudioProcessorEditor.h"
 
 #include <gtest/gtest.h>
 

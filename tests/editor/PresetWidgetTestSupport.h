@@ -1,7 +1,7 @@
 #pragma once
 
+#include "presets/PresetWindow.h"
 #include "PresetTestSupport.h"
-#include "PresetWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

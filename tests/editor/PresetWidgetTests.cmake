@@ -4,12 +4,13 @@ add_executable(oxal_preset_widget_tests
     ${PROJECT_SOURCE_DIR}/tests/presets/PresetTestSupport.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/PresetWidgetTestMain.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/PresetWidgetTestSupport.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/PresetButtonsTest.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/PresetWindowTest.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/PresetComboTest.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/PresetBarInEditorTest.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/controls/PresetButtonsTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/presets/PresetWindowTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/presets/PresetComboTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/presets/PresetBarInEditorTest.cpp)
 target_compile_options(oxal_preset_widget_tests PRIVATE ${OXAL_WARNING_FLAGS})
-target_include_directories(oxal_preset_widget_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/presets)
+target_include_directories(oxal_preset_widget_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/presets
+    ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(oxal_preset_widget_tests PRIVATE
     oxal_editor oxal_juce_shared oxal_test_support GTest::gtest)
 oxal_add_test_suite(oxal_preset_widget_tests LABEL editor PROPERTIES TIMEOUT 120)

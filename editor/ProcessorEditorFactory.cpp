@@ -1,9 +1,0 @@
-#include "TemplateEffectAudioProcessor.h"
-#include "TemplateEffectAudioProcessorEditor.h"
-
-// Defined beside the editor rather than in the processor's own file, so that the core
-// builds and links without any editor code.
-juce::AudioProcessorEditor* TemplateEffectAudioProcessor::createEditor()
-{
-    return new TemplateEffectAudioProcessorEditor (*this);
-}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "content/TemplateEditorComponent.h"
+
+#include <juce_opengl/juce_opengl.h>
+
+#include <atomic>
+
+class TemplateEffectAudioProcessor;
+
+/** Clears each frame to black; the component tree is painted over it by the context. */
+class MyGLRenderer : public juce::OpenGLRenderer
+{
+public:
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    void openGLContextClosing() override;
+
+    /** Frames drawn so far: an editor with nothing moving draws none. */
+    std::atomic<int> framesRendered{0};
+};
+
+/** The window's resize grip: invisible, it only shows the resize cursor. */
+class MOLTResizeCorner : public juce::ResizableCornerComponent
+{
+public:
+    MOLTResizeCorner (juce::Component* componentToResize,
+                      juce::ComponentBoundsConstrainer* constrainer);
+    void paint (juce::Graphics& g) override;
+};
+
+/** The plug-in's window. The content always keeps its 520 x 644 design size and is
+    shown scaled; the scale lives in the state so a reopened editor keeps its size. */
+class TemplateEffectAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                           public juce::Timer,
+                                           public juce::ValueTree::Listener
+{
+public:
+    explicit TemplateEffectAudioProcessorEditor (TemplateEffectAudioProcessor& processor);
+    ~TemplateEffectAudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    int getControlParameterIndex (juce::Component& component) override;
+    void timerCallback() override;
+    void valueTreePropertyChanged (juce::ValueTree& tree,
+                                   const juce::Identifier& property) override;
+
+    TemplateEditorComponent& getContent() noexcept { return content; }
+    juce::Component& getResizeCorner() noexcept { return resizeCorner; }
+    const MyGLRenderer& getRenderer() const noexcept { return glRenderer; }
+
+private:
+    juce::ValueTree& stateTree();
+
+    MyGLRenderer glRenderer;
+    juce::OpenGLContext openGLContext;
+    TemplateEffectAudioProcessor& audioProcessor;
+    int baseWidth = 520;
+    int baseHeight = 644;
+    TemplateEditorComponent content;
+    MOLTResizeCorner resizeCorner;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TemplateEffectAudioProcessorEditor)
+};
