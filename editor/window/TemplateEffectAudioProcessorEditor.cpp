@@ -1,8 +1,8 @@
 #include "TemplateEffectAudioProcessorEditor.h"
 
-#include "StateKeys.h"
 #include "content/EditorIds.h"
 #include "content/Palette.h"
+#include "StateKeys.h"
 #include "TemplateEffectAudioProcessor.h"
 #include "window/PendingWindowEvents.h"
 
