@@ -2,13 +2,13 @@
 // way a host loads it: the wrapper's per-block work included. 48 kHz stereo, default
 // settings, each factor, blocks 64 and 512. OXAL_BENCH_PLUGIN names another build to compare.
 
+#include "BlockRun.h"
 #include "HostedPlugin.h"
 #include "TestFolders.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <vector>
 
 namespace
 {
@@ -36,36 +36,7 @@ void hostedBlock (benchmark::State& state)
     if (auto* oversample = HostedPlugin::findParameter (*plugin, "oversampleId"))
         oversample->setValueNotifyingHost (static_cast<float> (factorExponent) * 0.5f);
 
-    // Inputs made up front: quiet noise with a loud block every 8.
-    constexpr int numInputs = 64;
-    std::vector<juce::AudioBuffer<float>> inputs;
-    juce::Random random (1);
-    for (int b = 0; b < numInputs; ++b)
-    {
-        auto& input = inputs.emplace_back (2, blockSize);
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < blockSize; ++i)
-                input.setSample (c, i,
-                                 (random.nextFloat() * 2.0f - 1.0f) * ((b % 8) == 0 ? 0.9f : 0.1f));
-    }
-
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    int block = 0;
-
-    for (auto _ : state)
-    {
-        const auto& input = inputs[static_cast<size_t> (block++ % numInputs)];
-        for (int c = 0; c < 2; ++c)
-            buffer.copyFrom (c, 0, input, c, 0, blockSize);
-
-        plugin->processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    state.counters["ns_per_sample"] =
-        benchmark::Counter (static_cast<double> (state.iterations()) * blockSize,
-                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    runBlocks (state, *plugin, blockSize);
     plugin->releaseResources();
 }
 } // namespace
