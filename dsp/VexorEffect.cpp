@@ -279,6 +279,9 @@ private:
     const double mixTarget;
     const double wetTarget;
 };
+
+// Shorter runs are cheaper in one chunk than in two.
+constexpr size_t minimumSplitRun = 16;
 } // namespace
 
 template <typename Sample>
@@ -301,6 +304,13 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
     // Each pass of the loop takes a new chunk through the compressor's side chain and
     // detector, then steps its gain computer side by side with the shape shelves and punch
     // followers of the chunk before: two chains of dependent steps that overlap.
+    // A run that fits in one chunk is taken in two, or nothing would overlap. The first
+    // holds a multiple of four samples, so the fast functions group the samples as they
+    // would in one chunk and the results stay the same to the bit.
+    const size_t chunkLength = numSamples > Vexor::chunkLength || numSamples < minimumSplitRun
+                                   ? Vexor::chunkLength
+                                   : (numSamples / 2 + 2) / 4 * 4;
+
     Chunk<Sample> chunks[2];
     Chunk<Sample>* pending = nullptr;
     int nextSlot = 0;
@@ -313,7 +323,7 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
         {
             Chunk<Sample>& c = chunks[nextSlot];
             nextSlot ^= 1;
-            const size_t length = std::min (Vexor::chunkLength, numSamples - start);
+            const size_t length = std::min (chunkLength, numSamples - start);
             bypassSettled = !run.crossfadeAndRead (
                 c, left + start, right != nullptr ? right + start : nullptr, length, mono);
             start += length;

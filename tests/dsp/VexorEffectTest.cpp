@@ -241,6 +241,49 @@ TEST (VexorEffect, RunsOfSamplesMatchSamplesOneAtATime)
     }
 }
 
+// Hosts hand over blocks of every size, and a block must sound the same whatever its size.
+// The fast functions group samples in fours from where a run starts, so runs whose lengths
+// are multiples of four must give exactly what long runs give, short ones included.
+TEST (VexorEffect, RunsOfMultiplesOfFourMatchLongRunsExactly)
+{
+    const size_t runLengths[] = {64, 36, 20, 12, 60, 4, 44, 28, 512, 16, 8, 52};
+
+    auto byLongRun = std::make_unique<VexorEffect>();
+    auto byShortRun = std::make_unique<VexorEffect>();
+    for (VexorEffect* e : {byLongRun.get(), byShortRun.get()})
+    {
+        applyHeavySettings (*e);
+        e->prepare (44100.0);
+        e->prepareOutput (44100.0);
+    }
+
+    const auto signal = testsignals::drumHits (44100, 44100.0, 1.2);
+    std::vector<double> longLeft (signal), longRight (signal.size());
+    for (size_t i = 0; i < signal.size(); ++i)
+        longRight[i] = -0.6 * signal[i];
+    std::vector<double> shortLeft (longLeft), shortRight (longRight);
+
+    for (size_t start = 0; start < signal.size(); start += 512)
+    {
+        const size_t n = std::min<size_t> (512, signal.size() - start);
+        byLongRun->processSamples (&longLeft[start], &longRight[start], n, 2);
+    }
+    for (size_t start = 0, k = 0; start < signal.size(); ++k)
+    {
+        const size_t n = std::min (runLengths[k % std::size (runLengths)], signal.size() - start);
+        byShortRun->processSamples (&shortLeft[start], &shortRight[start], n, 2);
+        start += n;
+    }
+
+    for (size_t i = 0; i < signal.size(); ++i)
+    {
+        ASSERT_EQ (shortLeft[i], longLeft[i]) << "sample " << i;
+        ASSERT_EQ (shortRight[i], longRight[i]) << "sample " << i;
+    }
+    EXPECT_EQ (byShortRun->compressor.gainReductionMeterDb.load(),
+               byLongRun->compressor.gainReductionMeterDb.load());
+}
+
 TEST (VexorEffect, SoloGlidesTheBlendToFullyWetAndBack)
 {
     auto solo = std::make_unique<VexorEffect>();
