@@ -482,28 +482,40 @@ void StereoOversampler::reset() noexcept
     delay.reset();
 }
 
+// A channel left out keeps its state, as in the framework's per-channel filters; every
+// call ends with the framework's snap to zero.
+template <typename Filter>
+void StereoOversampler::Cascade::run (bool stereo, Filter&& filter) noexcept
+{
+    Quad saved[maxRows];
+    if (!stereo)
+        std::copy (state, state + rows, saved);
+
+    filter();
+
+    if (!stereo)
+        for (int r = 0; r < rows; ++r)
+            state[r] = lowFromHighFrom (state[r], saved[r]);
+
+    snapToZero();
+}
+
 void StereoOversampler::processStageUp (Stage& stage, const float* const* input, size_t numSamples,
                                         int channels) noexcept
 {
     auto& c = stage.up;
     const bool stereo = channels == 2;
-    Quad saved[maxRows];
-    if (!stereo)
-        std::copy (c.state, c.state + c.rows, saved);
-
-    if (stereo)
-        dispatch<true, true> (c.rows, c.alpha, c.state, c.lastRowMask, input[0], input[1],
-                              stage.channels[0], stage.channels[1], nullptr, numSamples);
-    else
-        dispatch<true, false> (c.rows, c.alpha, c.state, c.lastRowMask, input[0], nullptr,
-                               stage.channels[0], nullptr, nullptr, numSamples);
-
-    // A channel left out keeps its state, as in the framework's per-channel filters.
-    if (!stereo)
-        for (int r = 0; r < c.rows; ++r)
-            c.state[r] = lowFromHighFrom (c.state[r], saved[r]);
-
-    c.snapToZero();
+    c.run (stereo,
+           [&]
+           {
+               if (stereo)
+                   dispatch<true, true> (c.rows, c.alpha, c.state, c.lastRowMask, input[0],
+                                         input[1], stage.channels[0], stage.channels[1], nullptr,
+                                         numSamples);
+               else
+                   dispatch<true, false> (c.rows, c.alpha, c.state, c.lastRowMask, input[0],
+                                          nullptr, stage.channels[0], nullptr, nullptr, numSamples);
+           });
 }
 
 void StereoOversampler::processStageDown (Stage& stage, float* const* output, size_t numSamples,
@@ -511,23 +523,18 @@ void StereoOversampler::processStageDown (Stage& stage, float* const* output, si
 {
     auto& c = stage.down;
     const bool stereo = channels == 2;
-    Quad saved[maxRows];
-    if (!stereo)
-        std::copy (c.state, c.state + c.rows, saved);
-
-    if (stereo)
-        dispatch<false, true> (c.rows, c.alpha, c.state, c.lastRowMask, stage.channels[0],
-                               stage.channels[1], output[0], output[1], stage.delayDown.data(),
-                               numSamples);
-    else
-        dispatch<false, false> (c.rows, c.alpha, c.state, c.lastRowMask, stage.channels[0], nullptr,
-                                output[0], nullptr, stage.delayDown.data(), numSamples);
-
-    if (!stereo)
-        for (int r = 0; r < c.rows; ++r)
-            c.state[r] = lowFromHighFrom (c.state[r], saved[r]);
-
-    c.snapToZero();
+    c.run (stereo,
+           [&]
+           {
+               if (stereo)
+                   dispatch<false, true> (c.rows, c.alpha, c.state, c.lastRowMask,
+                                          stage.channels[0], stage.channels[1], output[0],
+                                          output[1], stage.delayDown.data(), numSamples);
+               else
+                   dispatch<false, false> (c.rows, c.alpha, c.state, c.lastRowMask,
+                                           stage.channels[0], nullptr, output[0], nullptr,
+                                           stage.delayDown.data(), numSamples);
+           });
 }
 
 juce::dsp::AudioBlock<float>
@@ -565,10 +572,7 @@ void StereoOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& block)
     const auto numSamples = block.getNumSamples();
     const int blockChannels = juce::jmin (numChannels, static_cast<int> (block.getNumChannels()));
 
-    if (blockChannels == 0 || maximumBlockSize == 0)
-        return;
-
-    if (stages.empty())
+    if (blockChannels == 0 || maximumBlockSize == 0 || stages.empty())
         return;
 
     for (size_t s = stages.size() - 1; s > 0; --s)

@@ -71,6 +71,9 @@ private:
         void design (float normalisedTransitionWidth, float stopbandDb, float& latencyOut);
         void reset() noexcept;
         void snapToZero() noexcept;
+        /** Runs `filter` over the cascade's states, then snaps them to zero. */
+        template <typename Filter>
+        void run (bool stereo, Filter&& filter) noexcept;
     };
 
     struct Stage

@@ -12,13 +12,13 @@ bool GainMeteringComponentContinuous::drawsNothing (float, float) const
     return false;
 }
 
-GainMeteringComponentContinuous::Reading GainMeteringComponentContinuous::read() const
+LastRepaint<2>::Readings GainMeteringComponentContinuous::read() const
 {
     const float gainReduction = meterUnit (dataSource->getGainReduction());
     const float mix = meterUnit (dataSource->getMix());
     if (drawsNothing (gainReduction, mix))
-        return {0.0f, 0.0f, getWidth(), getHeight()};
-    return {gainReduction, mix, getWidth(), getHeight()};
+        return {};
+    return {gainReduction, mix};
 }
 
 void GainMeteringComponentContinuous::repaintIfChanged()
@@ -26,13 +26,8 @@ void GainMeteringComponentContinuous::repaintIfChanged()
     if (dataSource == nullptr)
         return;
 
-    const auto now = read();
-    if (now.gainReduction == lastRepaint.gainReduction && now.mix == lastRepaint.mix &&
-        now.width == lastRepaint.width && now.height == lastRepaint.height)
-        return;
-
-    lastRepaint = now;
-    repaint();
+    if (lastRepaint.update (read(), getLocalBounds()))
+        repaint();
 }
 
 void GainMeteringComponentContinuous::paint (juce::Graphics& g)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MeterSources.h"
+#include "visuals/LastRepaint.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,19 +30,11 @@ protected:
     virtual bool drawsNothing (float gainReduction, float mix) const;
 
 private:
-    struct Reading
-    {
-        float gainReduction = -1.0f;
-        float mix = -1.0f;
-        int width = -1;
-        int height = -1;
-    };
-
-    Reading read() const;
+    /** Gain reduction and mix, or zeros for a reading that draws nothing. */
+    LastRepaint<2>::Readings read() const;
 
     DataSource* dataSource;
-    // Impossible values, so the first check repaints.
-    Reading lastRepaint;
+    LastRepaint<2> lastRepaint;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GainMeteringComponentContinuous)
 };

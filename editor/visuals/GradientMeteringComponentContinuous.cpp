@@ -12,14 +12,14 @@ bool GradientMeteringComponentContinuous::drawsNothing (float, float, float) con
     return false;
 }
 
-GradientMeteringComponentContinuous::Reading GradientMeteringComponentContinuous::read() const
+LastRepaint<3>::Readings GradientMeteringComponentContinuous::read() const
 {
     const float level = meterUnit (dataSource->getLevel());
     const float amount = meterUnit (dataSource->getAmount());
     const float mix = meterUnit (dataSource->getMix());
     if (drawsNothing (level, amount, mix))
-        return {0.0f, 0.0f, 0.0f, getWidth(), getHeight()};
-    return {level, amount, mix, getWidth(), getHeight()};
+        return {};
+    return {level, amount, mix};
 }
 
 void GradientMeteringComponentContinuous::repaintIfChanged()
@@ -27,14 +27,8 @@ void GradientMeteringComponentContinuous::repaintIfChanged()
     if (dataSource == nullptr)
         return;
 
-    const auto now = read();
-    if (now.level == lastRepaint.level && now.amount == lastRepaint.amount &&
-        now.mix == lastRepaint.mix && now.width == lastRepaint.width &&
-        now.height == lastRepaint.height)
-        return;
-
-    lastRepaint = now;
-    repaint();
+    if (lastRepaint.update (read(), getLocalBounds()))
+        repaint();
 }
 
 void GradientMeteringComponentContinuous::paint (juce::Graphics& g)

@@ -28,8 +28,8 @@ float storedScale (const juce::ValueTree& tree)
     if (value.isVoid() || !std::isfinite (s))
         return defaultScale;
 
-    return clampScale (static_cast<float> (
-        juce::jlimit (static_cast<double> (minimumScale), static_cast<double> (maximumScale), s)));
+    return static_cast<float> (
+        juce::jlimit (static_cast<double> (minimumScale), static_cast<double> (maximumScale), s));
 }
 } // namespace
 
