@@ -1,10 +1,11 @@
 # How the framework is compiled and reached.
 #
 # The framework's modules are CMake interface libraries that add their sources to every
-# target that links them, so only two kinds of targets link them directly: the plug-in
-# (its own module set, no hosting) and oxal_juce_shared (the framework compiled once for
-# every test and tool). Our own libraries see only the framework's headers and settings
-# through oxal_juce_headers, so each executable carries exactly one compiled framework.
+# target that links them, so only the plug-in links them directly and compiles them, with
+# its own settings. oxal_juce_shared, the framework of every test and tool, is made of the
+# plug-in's objects plus the two modules that hosting changes, compiled again. Our own
+# libraries see only the framework's headers and settings through oxal_juce_headers, so each
+# executable carries exactly one compiled framework.
 
 set(OXAL_JUCE_MODULES
     juce::juce_audio_utils
@@ -43,22 +44,72 @@ if(CMAKE_CROSSCOMPILING)
 endif()
 juce_set_vst2_sdk_path(${OXAL_VST2_INTERFACE_DIR})
 
-# The framework for tests and tools: the plug-in's modules plus the formats and the VST3
-# and VST2 hosting that hosts of the built plug-in need. Modal loops let tests pump messages.
-set(OXAL_JUCE_SHARED_DEFINITIONS
-    JUCE_PLUGINHOST_VST3=1
-    JUCE_PLUGINHOST_VST=1
-    VST_LOGGING=0
-    JUCE_MODAL_LOOPS_PERMITTED=1)
+# The framework for tests and tools: the plug-in's modules plus the VST3 and VST2 hosting
+# that hosts of the built plug-in need, and message loops that tests can pump.
+set(OXAL_JUCE_HOSTING_DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_VST=1 VST_LOGGING=0)
+set(OXAL_JUCE_MODAL_DEFINITIONS JUCE_MODAL_LOOPS_PERMITTED=1)
+
+# Every module the plug-in compiles, and what they link that is not a module.
+function(_oxal_juce_module_closure modules_var links_var)
+    set(pending ${OXAL_JUCE_MODULES})
+    set(modules)
+    set(links)
+    while(pending)
+        list(POP_FRONT pending item)
+        string(REGEX REPLACE "^juce::" "" name "${item}")
+        set(module_path "")
+        if(TARGET juce::${name})
+            get_target_property(module_path juce::${name} INTERFACE_JUCE_MODULE_PATH)
+        endif()
+        if(module_path)
+            if(NOT name IN_LIST modules)
+                list(APPEND modules ${name})
+                get_target_property(dependencies juce::${name} INTERFACE_LINK_LIBRARIES)
+                if(dependencies)
+                    list(APPEND pending ${dependencies})
+                endif()
+            endif()
+        elseif(NOT item IN_LIST links)
+            list(APPEND links ${item})
+        endif()
+    endwhile()
+    set(${modules_var} ${modules} PARENT_SCOPE)
+    set(${links_var} ${links} PARENT_SCOPE)
+endfunction()
 
 add_library(oxal_juce_shared STATIC)
-target_link_libraries(oxal_juce_shared
-    PRIVATE
-        ${OXAL_JUCE_MODULES}
-        juce::juce_audio_formats
-    PUBLIC
-        oxal_juce_headers
-        PkgConfig::OXAL_SYSTEM_LIBS)
-target_compile_definitions(oxal_juce_shared PUBLIC ${OXAL_JUCE_SHARED_DEFINITIONS})
+target_link_libraries(oxal_juce_shared PUBLIC oxal_juce_headers PkgConfig::OXAL_SYSTEM_LIBS)
 target_include_directories(oxal_juce_shared PUBLIC ${OXAL_VST2_INTERFACE_DIR})
 
+if(OXAL_FUZZ)
+    # The fuzzers run the core alone: the modules it needs, sanitized, and no hosting.
+    target_link_libraries(oxal_juce_shared PRIVATE juce::juce_audio_processors juce::juce_dsp)
+    return()
+endif()
+
+# The framework is compiled once, by the plug-in: tests and tools take its objects, except
+# those of the two modules they need built otherwise. Their modal loops live in the message
+# loop only, so the plug-in's menus and dialogs stay modeless in both.
+_oxal_juce_module_closure(modules module_links)
+set(host_modules juce_events juce_audio_processors)
+list(REMOVE_ITEM modules ${host_modules})
+list(JOIN modules "|" shared_modules)
+target_sources(oxal_juce_shared PRIVATE
+    "$<FILTER:$<TARGET_OBJECTS:OXAL2>,INCLUDE,/(${shared_modules})/[^/]+$>")
+
+foreach(module IN LISTS host_modules)
+    # Read here, not as a generator expression, which would add the sources of the modules
+    # it depends on.
+    get_target_property(module_sources juce::${module} INTERFACE_SOURCES)
+    add_library(oxal_host_${module} OBJECT ${module_sources})
+    target_link_libraries(oxal_host_${module} PRIVATE oxal_juce_headers ${module_links})
+    target_sources(oxal_juce_shared PRIVATE $<TARGET_OBJECTS:oxal_host_${module}>)
+endforeach()
+target_compile_definitions(oxal_host_juce_events PRIVATE ${OXAL_JUCE_MODAL_DEFINITIONS})
+target_compile_definitions(oxal_host_juce_audio_processors PRIVATE
+    ${OXAL_JUCE_HOSTING_DEFINITIONS})
+target_include_directories(oxal_host_juce_audio_processors PRIVATE ${OXAL_VST2_INTERFACE_DIR})
+
+target_link_libraries(oxal_juce_shared PRIVATE ${module_links})
+target_compile_definitions(oxal_juce_shared PUBLIC
+    ${OXAL_JUCE_HOSTING_DEFINITIONS} ${OXAL_JUCE_MODAL_DEFINITIONS})
