@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 repo="$(pwd)"
 build="$repo/build-windows"
 toolchain="$repo/cmake/mingw-w64-x86_64.cmake"
-jobs="$(nproc)"
+source scripts/build-settings.sh
 
 bash scripts/deps.sh windows
 
@@ -96,5 +96,6 @@ build_third_party() {
 juce_config="$(ls /usr/lib/*/cmake/JUCE-*/JUCEConfig.cmake | head -n 1)"
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DOXAL_WINDOWS_PREFIX="$prefix" -DJUCE_DIR="$(dirname "$juce_config")" \
-    -DOXAL_BUILD_TESTS=OFF -DOXAL_BUILD_BENCHMARKS=OFF >/dev/null
+    -DOXAL_BUILD_TESTS=OFF -DOXAL_BUILD_BENCHMARKS=OFF \
+    -DOXAL_PRECOMPILE_HEADERS="$precompile_headers" >/dev/null
 cmake --build "$build" -j"$jobs"

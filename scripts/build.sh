@@ -4,5 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)"
+source scripts/build-settings.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DOXAL_PRECOMPILE_HEADERS="$precompile_headers" \
+    >/dev/null
+cmake --build build -j"$jobs"
