@@ -77,32 +77,21 @@ function(_oxal_juce_module_closure modules_var links_var)
     set(${links_var} ${links} PARENT_SCOPE)
 endfunction()
 
-# Most of what our files compile is the framework's headers. They can be precompiled once
-# for our libraries (PLUGIN) and once for the executables of tests, tools and benchmarks
-# (HOST, whose settings add hosting), and reused by every target of a kind. That halves
-# the time of our files when two compilers run at once; with eight, loading the headers at
-# the same time costs more than it saves, so the build scripts turn it on for up to four
-# jobs. A file that includes the headers with settings of its own skips them
-# (SKIP_PRECOMPILE_HEADERS). The fuzz build has too few files to gain.
-option(OXAL_PRECOMPILE_HEADERS "Precompile the framework's headers" OFF)
-set(OXAL_JUCE_PRECOMPILED_HEADERS
-    <juce_audio_processors/juce_audio_processors.h>
-    <juce_audio_formats/juce_audio_formats.h>
-    <juce_dsp/juce_dsp.h>
-    <juce_opengl/juce_opengl.h>)
+# Most of what a test's, tool's or benchmark's file compiles is the framework's headers.
+# They can be precompiled once for all of them and reused. That nearly halves the time of
+# those files when two compilers run at once; with eight, loading the headers at the same
+# time costs more than it saves, so the build scripts turn it on for up to four jobs. The
+# plug-in's own code never uses them: its file stays the same whatever machine built it.
+# The fuzz build has too few files to gain.
+option(OXAL_PRECOMPILE_HEADERS "Precompile the framework's headers for tests and tools" OFF)
 
-#   oxal_precompile_framework_headers(<PLUGIN|HOST> <target>...)
-function(oxal_precompile_framework_headers kind)
-    if(OXAL_FUZZ OR NOT OXAL_PRECOMPILE_HEADERS)
-        return()
+#   oxal_precompile_framework_headers(<executable target>...)
+function(oxal_precompile_framework_headers)
+    if(OXAL_PRECOMPILE_HEADERS AND NOT OXAL_FUZZ)
+        foreach(target IN LISTS ARGN)
+            target_precompile_headers(${target} REUSE_FROM oxal_framework_headers)
+        endforeach()
     endif()
-    if(NOT kind MATCHES "^(PLUGIN|HOST)$")
-        message(FATAL_ERROR "Unknown kind '${kind}': PLUGIN or HOST")
-    endif()
-    string(TOLOWER ${kind} kind)
-    foreach(target IN LISTS ARGN)
-        target_precompile_headers(${target} REUSE_FROM oxal_${kind}_framework_headers)
-    endforeach()
 endfunction()
 
 add_library(oxal_juce_shared STATIC)
@@ -152,19 +141,18 @@ if(NOT OXAL_PRECOMPILE_HEADERS)
     return()
 endif()
 
-# The precompiled headers' own targets, with the framework settings every target of their
-# kind shares (a target may add settings the headers never read). The compiler also holds
-# the headers to the position-independent code of their users: a library's for ours, an
-# executable's for the tests, tools and benchmarks.
+# The precompiled headers' own target: the framework settings every executable of tests
+# and tools shares (a target may add settings the headers never read), and an executable's
+# position-independent code, which the compiler also holds the headers to.
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/oxal_framework_headers.cpp CONTENT "")
-add_library(oxal_plugin_framework_headers OBJECT ${CMAKE_BINARY_DIR}/oxal_framework_headers.cpp)
-add_library(oxal_host_framework_headers OBJECT ${CMAKE_BINARY_DIR}/oxal_framework_headers.cpp)
-set_target_properties(oxal_host_framework_headers PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-target_compile_options(oxal_host_framework_headers PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
-target_compile_definitions(oxal_host_framework_headers PRIVATE
+add_library(oxal_framework_headers OBJECT ${CMAKE_BINARY_DIR}/oxal_framework_headers.cpp)
+set_target_properties(oxal_framework_headers PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+target_compile_options(oxal_framework_headers PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+target_compile_definitions(oxal_framework_headers PRIVATE
     ${OXAL_JUCE_HOSTING_DEFINITIONS} ${OXAL_JUCE_MODAL_DEFINITIONS})
-foreach(kind plugin host)
-    target_link_libraries(oxal_${kind}_framework_headers PRIVATE oxal_juce_headers)
-    target_precompile_headers(oxal_${kind}_framework_headers PRIVATE
-        ${OXAL_JUCE_PRECOMPILED_HEADERS})
-endforeach()
+target_link_libraries(oxal_framework_headers PRIVATE oxal_juce_headers)
+target_precompile_headers(oxal_framework_headers PRIVATE
+    <juce_audio_processors/juce_audio_processors.h>
+    <juce_audio_formats/juce_audio_formats.h>
+    <juce_dsp/juce_dsp.h>
+    <juce_opengl/juce_opengl.h>)

@@ -9,7 +9,7 @@ add_executable(oxal_preset_widget_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/presets/PresetComboTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/presets/PresetBarInEditorTest.cpp)
 target_compile_options(oxal_preset_widget_tests PRIVATE ${OXAL_WARNING_FLAGS})
-oxal_precompile_framework_headers(HOST oxal_preset_widget_tests)
+oxal_precompile_framework_headers(oxal_preset_widget_tests)
 target_include_directories(oxal_preset_widget_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/presets
     ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(oxal_preset_widget_tests PRIVATE
