@@ -101,9 +101,10 @@ target_include_directories(oxal_juce_shared PUBLIC ${OXAL_VST2_INTERFACE_DIR})
 if(OXAL_FUZZ)
     # The fuzzers run the core alone: the modules it needs, sanitized, and no hosting.
     target_link_libraries(oxal_juce_shared PRIVATE juce::juce_audio_processors juce::juce_dsp)
-    # What reading a state never runs is compiled unoptimised: the sanitizers check it
-    # the same, and it compiles in a third of the time.
-    foreach(module juce_graphics juce_gui_basics juce_gui_extra juce_audio_formats juce_dsp)
+    # All but the text, tree and message code that reading a state mostly runs is compiled
+    # unoptimised: the sanitizers check it the same, and it compiles in a third of the time.
+    foreach(module juce_audio_basics juce_audio_formats juce_audio_processors juce_dsp
+                   juce_graphics juce_gui_basics juce_gui_extra)
         get_target_property(module_sources juce::${module} INTERFACE_SOURCES)
         set_source_files_properties(${module_sources} PROPERTIES COMPILE_OPTIONS -O0)
     endforeach()

@@ -4,6 +4,7 @@
 # framework.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/build-settings.sh
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOXAL_FUZZ=ON \
     -DOXAL_BUILD_TESTS=OFF -DOXAL_BUILD_BENCHMARKS=OFF >/dev/null

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config git python3
+    build-essential cmake ninja-build pkg-config git python3
     juce-modules-source juce-tools fst-dev
     librlottie-dev
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -6,10 +6,11 @@
 #   scripts/test-dsp-scalar.sh [build folder, default build-dsp-scalar]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/build-settings.sh
 
 build="${1:-build-dsp-scalar}"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DOXAL_DSP_ONLY=ON -DOXAL_DSP_SCALAR=ON \
     -DOXAL_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target oxal_dsp_tests
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+cmake --build "$build" -j"$jobs" --target oxal_dsp_tests
+ctest --test-dir "$build" --output-on-failure -j"$jobs"
