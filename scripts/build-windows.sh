@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows x64 plug-in files (OXAL-2.vst3 and the VST2 OXAL-2.dll) into
 # build-windows/: installs the mingw-w64 toolchain and Wine, builds libpng, libjpeg and
-# rlottie for Windows from Debian's sources (once per build tree), then the plug-in.
+# rlottie for Windows from Debian's sources (once per machine), then the plug-in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo="$(pwd)"
@@ -11,40 +11,44 @@ source scripts/build-settings.sh
 
 bash scripts/deps.sh windows
 
+# The libraries' Windows builds depend on their recipe, the toolchain and Debian's sources,
+# never on the plug-in: like the packages deps.sh installs, they are built once per machine
+# and every checkout reuses them. A new recipe, compiler or source version builds anew.
+libraries="${XDG_CACHE_HOME:-$HOME/.cache}/oxal-2/windows-libraries"
 third_party="$build/third-party"
-prefix="$third_party/prefix"
-# Bump when the recipe below changes, so existing build trees rebuild the libraries.
-recipe=1
+packages=(libpng1.6 libjpeg-turbo rlottie rapidjson libstb)
+
+# A private source list for the machine's own archive, so apt's system setup is untouched.
+apt_dir="$libraries/apt"
+mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+for sources in /etc/apt/sources.list.d/*.sources; do
+    if grep -q '^Types: deb$' "$sources"; then
+        sed 's/^Types: deb$/Types: deb-src/' "$sources" \
+            >"$apt_dir/sources.list.d/$(basename "$sources")"
+    fi
+done
+if [ -f /etc/apt/sources.list ]; then
+    grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' \
+        >"$apt_dir/sources.list.d/sources.list" || true
+fi
+apt=(-o Acquire::Retries=3 -o Dir::Etc::SourceList=/dev/null
+    -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+    -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
+apt-get "${apt[@]}" update -qq || echo "apt-get update failed: the source lists from before are used" >&2
+
+# Newest first; a mirror may lack the very newest.
+source_versions() {
+    apt-cache "${apt[@]}" showsrc "$1" | sed -n 's/^Version: //p' | sort -ruV
+}
 
 build_third_party() {
-    rm -rf "$third_party"
-    mkdir -p "$third_party/apt/sources.list.d" "$third_party/apt/lists/partial" \
-        "$third_party/apt/cache/archives/partial" "$third_party/src" "$prefix/include"
+    rm -rf "$third_party" "$prefix"
+    mkdir -p "$third_party/src" "$prefix/include"
 
-    # A private source list for the machine's own archive, so apt's system setup is untouched.
-    local sources
-    for sources in /etc/apt/sources.list.d/*.sources; do
-        if grep -q '^Types: deb$' "$sources"; then
-            sed 's/^Types: deb$/Types: deb-src/' "$sources" \
-                >"$third_party/apt/sources.list.d/$(basename "$sources")"
-        fi
-    done
-    if [ -f /etc/apt/sources.list ]; then
-        grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' \
-            >"$third_party/apt/sources.list.d/sources.list" || true
-    fi
-    local apt=(-o Acquire::Retries=3 -o Dir::Etc::SourceList=/dev/null
-        -o "Dir::Etc::SourceParts=$third_party/apt/sources.list.d"
-        -o "Dir::State::Lists=$third_party/apt/lists"
-        -o "Dir::Cache=$third_party/apt/cache")
-    apt-get "${apt[@]}" update -qq
-
-    # The newest version the archive still serves (a mirror may lack the very newest).
     local package version fetched
-    for package in libpng1.6 libjpeg-turbo rlottie rapidjson libstb; do
+    for package in "${packages[@]}"; do
         fetched=no
-        for version in $(apt-cache "${apt[@]}" showsrc "$package" | sed -n 's/^Version: //p' |
-            sort -ruV); do
+        for version in $(source_versions "$package"); do
             if (cd "$third_party/src" && apt-get "${apt[@]}" source -qq "$package=$version" \
                 >/dev/null 2>&1); then
                 fetched=yes
@@ -88,11 +92,26 @@ build_third_party() {
     # Its export directives would make the plug-in file export rlottie's functions.
     x86_64-w64-mingw32-objcopy --remove-section=.drectve "$prefix/lib/librlottie.a"
 
-    touch "$prefix/.complete-$recipe"
+    touch "$prefix/.complete"
 }
 
-[ -f "$prefix/.complete-$recipe" ] || build_third_party
+key="$({
+    declare -f build_third_party
+    for package in "${packages[@]}"; do source_versions "$package" | head -n 1; done
+    cat "$toolchain"
+    x86_64-w64-mingw32-g++-posix --version | head -n 1
+} | sha256sum | cut -c 1-16)"
+prefix="$libraries/$key"
+exec 9>"$libraries/lock"
+flock 9
+[ -f "$prefix/.complete" ] || build_third_party
+flock -u 9
 
+# A build folder configured with other builds of the libraries keeps their paths.
+if [ -f "$build/CMakeCache.txt" ] &&
+    ! grep -qxF "OXAL_WINDOWS_PREFIX:PATH=$prefix" "$build/CMakeCache.txt"; then
+    rm -f "$build/CMakeCache.txt"
+fi
 juce_config="$(ls /usr/lib/*/cmake/JUCE-*/JUCEConfig.cmake | head -n 1)"
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DOXAL_WINDOWS_PREFIX="$prefix" -DJUCE_DIR="$(dirname "$juce_config")" \

@@ -40,7 +40,7 @@ fi
 bash scripts/configure-fuzz.sh
 cmake --build build-fuzz -j"$(nproc)"
 phase_done "fuzz build"
-ctest --test-dir build-fuzz --output-on-failure
+ctest --test-dir build-fuzz --output-on-failure -j"$(nproc)"
 phase_done "fuzz replay"
 
 bash scripts/build-windows.sh
