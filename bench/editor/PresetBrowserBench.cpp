@@ -1,9 +1,9 @@
 // What opening and using the preset browser costs with a large preset folder: 5,000
 // presets in 50 categories, spread over folders up to four levels deep.
 
+#include "BenchmarkMain.h"
 #include "presets/PresetWindow.h"
 #include "StubProcessor.h"
-#include "TestFolders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -175,14 +175,6 @@ BENCHMARK (loadPresetFromRow)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {
-    const auto home = TestFolders::useFreshHome ("oxal-preset-bench-home");
-    {
-        const juce::ScopedJuceInitialiser_GUI framework;
-        benchmark::Initialize (&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        sharedFixture.reset();
-    }
-    home.deleteRecursively();
-    return 0;
+    return runBenchmarksInFreshHome (argc, argv, "oxal-preset-bench-home",
+                                     [] { sharedFixture.reset(); });
 }

@@ -2,10 +2,10 @@
 // repaint while one control moves (one new Lottie frame), and one new frame of each control.
 // Painting happens on the editor's render thread, at the editor's scale.
 
+#include "BenchmarkMain.h"
 #include "content/AdvancedPanel.h"
 #include "OxalAnimations.h"
 #include "TemplateEffectAudioProcessor.h"
-#include "TestFolders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -91,14 +91,5 @@ BENCHMARK (renderNewFrame)->DenseRange (0, 8)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
-    // Processors write settings and presets: keep them out of the user's folder.
-    const auto home = TestFolders::useFreshHome ("oxal-editor-bench-home");
-    {
-        const juce::ScopedJuceInitialiser_GUI framework;
-        benchmark::Initialize (&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    home.deleteRecursively();
-    return 0;
+    return runBenchmarksInFreshHome (argc, argv, "oxal-editor-bench-home");
 }

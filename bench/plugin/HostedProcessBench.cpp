@@ -2,9 +2,9 @@
 // way a host loads it: the wrapper's per-block work included. 48 kHz stereo, default
 // settings, each factor, blocks 64 and 512. OXAL_BENCH_PLUGIN names another build to compare.
 
+#include "BenchmarkMain.h"
 #include "BlockRun.h"
 #include "HostedPlugin.h"
-#include "TestFolders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,14 +48,5 @@ BENCHMARK (hostedBlock)
 
 int main (int argc, char** argv)
 {
-    // The plug-in writes settings and presets: keep them out of the user's folder.
-    const auto home = TestFolders::useFreshHome ("oxal-hosted-bench-home");
-    {
-        const juce::ScopedJuceInitialiser_GUI framework;
-        benchmark::Initialize (&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    home.deleteRecursively();
-    return 0;
+    return runBenchmarksInFreshHome (argc, argv, "oxal-hosted-bench-home");
 }

@@ -1,9 +1,9 @@
 // Cost of one host block through the whole processor: 48 kHz stereo, at the announced
 // block size, each factor, default and heavy settings.
 
+#include "BenchmarkMain.h"
 #include "BlockRun.h"
 #include "TemplateEffectAudioProcessor.h"
-#include "TestFolders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,16 +50,5 @@ BENCHMARK (processBlock)
 
 int main (int argc, char** argv)
 {
-    // Instances write settings and presets: keep them out of the user's folder.
-    const auto home = TestFolders::useFreshHome ("oxal-bench-home");
-
-    int result = 0;
-    {
-        const juce::ScopedJuceInitialiser_GUI framework;
-        benchmark::Initialize (&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    home.deleteRecursively();
-    return result;
+    return runBenchmarksInFreshHome (argc, argv, "oxal-bench-home");
 }
