@@ -398,26 +398,48 @@ void StereoOversampler::FractionalDelay::reset() noexcept
     output.fill (0.0f);
 }
 
-void StereoOversampler::FractionalDelay::process (float* samples, size_t numSamples,
-                                                  int channel) noexcept
+// Both channels in one loop: each is a chain of dependent steps, and side by side they
+// overlap.
+template <int Channels>
+void StereoOversampler::FractionalDelay::run (float* const* channels, size_t numSamples) noexcept
 {
-    auto& history = inputs[static_cast<size_t> (channel)];
-    float previous = output[static_cast<size_t> (channel)];
-    const auto w = static_cast<size_t> (whole);
+    float h0[Channels], h1[Channels], h2[Channels], previous[Channels];
+    for (size_t c = 0; c < Channels; ++c)
+    {
+        h0[c] = inputs[c][0];
+        h1[c] = inputs[c][1];
+        h2[c] = inputs[c][2];
+        previous[c] = output[c];
+    }
+    const bool direct = whole == 0;
 
     for (size_t i = 0; i < numSamples; ++i)
+        for (size_t c = 0; c < Channels; ++c)
+        {
+            h2[c] = h1[c];
+            h1[c] = h0[c];
+            h0[c] = channels[c][i];
+
+            const float newer = direct ? h0[c] : h1[c];
+            const float older = direct ? h1[c] : h2[c];
+            previous[c] = interpolates ? older + alpha * (newer - previous[c]) : newer;
+            channels[c][i] = previous[c];
+        }
+
+    for (size_t c = 0; c < Channels; ++c)
     {
-        history[2] = history[1];
-        history[1] = history[0];
-        history[0] = samples[i];
-
-        const float newer = history[w];
-        const float older = history[w + 1];
-        previous = interpolates ? older + alpha * (newer - previous) : newer;
-        samples[i] = previous;
+        inputs[c] = {h0[c], h1[c], h2[c]};
+        output[c] = previous[c];
     }
+}
 
-    output[static_cast<size_t> (channel)] = previous;
+void StereoOversampler::FractionalDelay::process (float* const* channels, int numChannels,
+                                                  size_t numSamples) noexcept
+{
+    if (numChannels == 2)
+        run<2> (channels, numSamples);
+    else
+        run<1> (channels, numSamples);
 }
 
 StereoOversampler::StereoOversampler (int channels, int factorExponent)
@@ -583,6 +605,5 @@ void StereoOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& block)
     processStageDown (stages[0], output.data(), numSamples, blockChannels);
 
     if (fractionalDelay > 0.0f)
-        for (int ch = 0; ch < blockChannels; ++ch)
-            delay.process (output[static_cast<size_t> (ch)], numSamples, ch);
+        delay.process (output.data(), blockChannels, numSamples);
 }

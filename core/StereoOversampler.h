@@ -95,7 +95,12 @@ private:
 
         void setDelay (float delay) noexcept;
         void reset() noexcept;
-        void process (float* samples, size_t numSamples, int channel) noexcept;
+        /** The block's first numChannels channels; a channel left out keeps its state. */
+        void process (float* const* channels, int numChannels, size_t numSamples) noexcept;
+
+    private:
+        template <int Channels>
+        void run (float* const* channels, size_t numSamples) noexcept;
     };
 
     void processStageUp (Stage& stage, const float* const* input, size_t numSamples,
