@@ -113,6 +113,7 @@ void ParameterManager::addParameter (ParamSpec spec)
 
     // Construction only: nothing processes audio yet, so no lock is needed.
     pendingIds.addIfNotAlreadyThere (id);
+    changesWaiting.store (true, std::memory_order_relaxed);
 }
 
 void ParameterManager::parameterChanged (const juce::String& parameterID, float newValue)
@@ -175,15 +176,22 @@ void ParameterManager::queue (Slot& slot)
     if (pendingLock.tryEnter())
     {
         pendingIds.addIfNotAlreadyThere (slot.id);
+        changesWaiting.store (true, std::memory_order_release);
         pendingLock.exit();
         return;
     }
 
     slot.pending.store (true, std::memory_order_release);
+    changesWaiting.store (true, std::memory_order_release);
 }
 
 void ParameterManager::dispatchPendingChanges()
 {
+    // Most blocks find nothing written since the last dispatch: one load instead of the
+    // lock and a pass over every parameter.
+    if (!changesWaiting.load (std::memory_order_acquire))
+        return;
+
     const juce::ScopedTryLock lock (pendingLock);
     if (!lock.isLocked())
         return;
@@ -191,6 +199,9 @@ void ParameterManager::dispatchPendingChanges()
     if (isDispatching.exchange (1) != 0)
         return;
 
+    // Cleared before the collecting, so a change written from here on marks it again and
+    // is taken by this dispatch or the next.
+    changesWaiting.exchange (false, std::memory_order_acq_rel);
     pendingIds.swapWith (dispatchingIds);
 
     // After the queued ids, so those keep their order; the storage holds every id already.

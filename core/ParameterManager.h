@@ -33,6 +33,9 @@ public:
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     std::unique_ptr<juce::AudioProcessorValueTreeState> valueTreeState;
     juce::StringArray pendingIds;
+    /** Set by every writer after it queues or flags a change, cleared by the dispatch that
+        takes the changes. */
+    std::atomic<bool> changesWaiting{false};
     std::map<juce::String, ParamSpec> specs;
     juce::CriticalSection pendingLock;
 

@@ -211,6 +211,7 @@ TEST_F (ManagerFixture, NonFiniteValuesReachNeitherTheParameterNorACallback)
     // A dispatch that reads the value while the framework still holds the NaN passes it by.
     calls.clear();
     manager.pendingIds.add ("a");
+    manager.changesWaiting = true;
     manager.valueTreeState->getRawParameterValue ("a")->store (nan);
     manager.dispatchPendingChanges();
     EXPECT_TRUE (calls.empty());
@@ -220,6 +221,33 @@ TEST_F (ManagerFixture, NonFiniteValuesReachNeitherTheParameterNorACallback)
     manager.dispatchPendingChanges();
     ASSERT_EQ (calls.size(), 1u);
     EXPECT_FLOAT_EQ (calls[0].value, -3.0f);
+}
+
+TEST_F (ManagerFixture, ChangesWrittenWhileBlocksDispatchAreNeverLost)
+{
+    manager.dispatchPendingChanges();
+    calls.clear();
+
+    // A writer moves "b" through every value while the audio thread dispatches; whatever
+    // the interleaving, the last callback must see the last value.
+    std::atomic<bool> done{false};
+    std::thread writer (
+        [&]
+        {
+            for (int round = 0; round < 200; ++round)
+                for (int v = 1; v <= 150; ++v)
+                    move ("b", static_cast<float> (v));
+            move ("b", 42.0f);
+            done = true;
+        });
+    while (!done)
+        manager.dispatchPendingChanges();
+    writer.join();
+    manager.dispatchPendingChanges();
+
+    ASSERT_FALSE (calls.empty());
+    EXPECT_EQ (calls.back().id, "b");
+    EXPECT_FLOAT_EQ (calls.back().value, 42.0f);
 }
 
 TEST_F (ManagerFixture, AnIdQueuedByACallbackRunsInTheNextDispatch)
