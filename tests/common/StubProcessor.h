@@ -6,6 +6,12 @@
 class StubProcessor : public juce::AudioProcessor
 {
 public:
+    StubProcessor() = default;
+    explicit StubProcessor (const BusesProperties& buses)
+        : juce::AudioProcessor (buses)
+    {
+    }
+
     const juce::String getName() const override { return "stub"; }
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}
