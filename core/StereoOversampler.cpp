@@ -506,18 +506,25 @@ void StereoOversampler::reset() noexcept
 
 // A channel left out keeps its state, as in the framework's per-channel filters; every
 // call ends with the framework's snap to zero.
-template <typename Filter>
-void StereoOversampler::Cascade::run (bool stereo, Filter&& filter) noexcept
+template <bool Up>
+void StereoOversampler::Cascade::process (bool stereo, const float* left, const float* right,
+                                          float* outLeft, float* outRight, float* delayDown,
+                                          size_t numSamples) noexcept
 {
     Quad saved[maxRows];
-    if (!stereo)
+    if (stereo)
+    {
+        dispatch<Up, true> (rows, alpha, state, lastRowMask, left, right, outLeft, outRight,
+                            delayDown, numSamples);
+    }
+    else
+    {
         std::copy (state, state + rows, saved);
-
-    filter();
-
-    if (!stereo)
+        dispatch<Up, false> (rows, alpha, state, lastRowMask, left, nullptr, outLeft, nullptr,
+                             delayDown, numSamples);
         for (int r = 0; r < rows; ++r)
             state[r] = lowFromHighFrom (state[r], saved[r]);
+    }
 
     snapToZero();
 }
@@ -525,38 +532,15 @@ void StereoOversampler::Cascade::run (bool stereo, Filter&& filter) noexcept
 void StereoOversampler::processStageUp (Stage& stage, const float* const* input, size_t numSamples,
                                         int channels) noexcept
 {
-    auto& c = stage.up;
-    const bool stereo = channels == 2;
-    c.run (stereo,
-           [&]
-           {
-               if (stereo)
-                   dispatch<true, true> (c.rows, c.alpha, c.state, c.lastRowMask, input[0],
-                                         input[1], stage.channels[0], stage.channels[1], nullptr,
-                                         numSamples);
-               else
-                   dispatch<true, false> (c.rows, c.alpha, c.state, c.lastRowMask, input[0],
-                                          nullptr, stage.channels[0], nullptr, nullptr, numSamples);
-           });
+    stage.up.process<true> (channels == 2, input[0], input[1], stage.channels[0], stage.channels[1],
+                            nullptr, numSamples);
 }
 
 void StereoOversampler::processStageDown (Stage& stage, float* const* output, size_t numSamples,
                                           int channels) noexcept
 {
-    auto& c = stage.down;
-    const bool stereo = channels == 2;
-    c.run (stereo,
-           [&]
-           {
-               if (stereo)
-                   dispatch<false, true> (c.rows, c.alpha, c.state, c.lastRowMask,
-                                          stage.channels[0], stage.channels[1], output[0],
-                                          output[1], stage.delayDown.data(), numSamples);
-               else
-                   dispatch<false, false> (c.rows, c.alpha, c.state, c.lastRowMask,
-                                           stage.channels[0], nullptr, output[0], nullptr,
-                                           stage.delayDown.data(), numSamples);
-           });
+    stage.down.process<false> (channels == 2, stage.channels[0], stage.channels[1], output[0],
+                               output[1], stage.delayDown.data(), numSamples);
 }
 
 juce::dsp::AudioBlock<float>

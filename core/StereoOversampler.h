@@ -71,9 +71,12 @@ private:
         void design (float normalisedTransitionWidth, float stopbandDb, float& latencyOut);
         void reset() noexcept;
         void snapToZero() noexcept;
-        /** Runs `filter` over the cascade's states, then snaps them to zero. */
-        template <typename Filter>
-        void run (bool stereo, Filter&& filter) noexcept;
+        /** Up- or down-samples one run of one or two channels (`right` and `outRight`
+            are unused for one), then snaps the states to zero. `delayDown` holds the
+            down-sampler's delayed-path outputs. */
+        template <bool Up>
+        void process (bool stereo, const float* left, const float* right, float* outLeft,
+                      float* outRight, float* delayDown, size_t numSamples) noexcept;
     };
 
     struct Stage
