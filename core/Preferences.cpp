@@ -3,12 +3,22 @@
 #include "NumberChecks.h"
 #include "TextChecks.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr int settingsBufferSize = 16384;
 
-// Far above any settings file this store writes; a bigger file is not ours.
-constexpr juce::int64 maxSettingsFileSize = 64 * 1024 * 1024;
+// Some editors put a byte order mark in front of what they save.
+constexpr juce::uint8 byteOrderMark[] = {0xef, 0xbb, 0xbf};
+
+// Writers take turns: this lock for the instances inside one process, the store's
+// inter-process lock across processes, which does not tell them apart.
+juce::CriticalSection& fileWriteLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
 
 /** Walks the framework's binary tree format without building anything. The framework's
     reader trusts the counts it finds and reserves storage for them up front, so a foreign
@@ -16,9 +26,9 @@ constexpr juce::int64 maxSettingsFileSize = 64 * 1024 * 1024;
 class TreeStreamCheck
 {
 public:
-    explicit TreeStreamCheck (const juce::MemoryBlock& block)
-        : data (static_cast<const juce::uint8*> (block.getData()))
-        , end (block.getSize())
+    TreeStreamCheck (const void* bytes, size_t numBytes)
+        : data (static_cast<const juce::uint8*> (bytes))
+        , end (numBytes)
     {
     }
 
@@ -43,7 +53,8 @@ private:
             return false;
 
         int numProperties = 0;
-        if (!compressedInt (end, numProperties) || numProperties < 0)
+        if (!compressedInt (end, numProperties) || numProperties < 0 ||
+            numProperties > storedtree::maxPropertiesPerTree)
             return false;
 
         for (int i = 0; i < numProperties; ++i)
@@ -51,7 +62,8 @@ private:
                 return false;
 
         int numChildren = 0;
-        if (!compressedInt (end, numChildren) || numChildren < 0)
+        if (!compressedInt (end, numChildren) || numChildren < 0 ||
+            numChildren > storedtree::maxChildrenPerTree)
             return false;
 
         for (int i = 0; i < numChildren; ++i)
@@ -153,21 +165,31 @@ private:
     size_t pos = 0;
 };
 
+/** The tree the file holds, or an invalid tree when it cannot be opened or holds none. */
 juce::ValueTree readTree (const juce::File& file)
 {
     juce::FileInputStream input (file);
 
-    if (!input.openedOk() || input.getTotalLength() > maxSettingsFileSize)
+    if (!input.openedOk() || input.getTotalLength() > (juce::int64) storedtree::maxBytes)
         return {};
 
     juce::MemoryBlock bytes;
     input.readIntoMemoryBlock (bytes);
 
-    if (!TreeStreamCheck (bytes).holdsTree())
+    const auto* data = static_cast<const char*> (bytes.getData());
+    auto size = bytes.getSize();
+    if (size >= sizeof (byteOrderMark) &&
+        std::memcmp (data, byteOrderMark, sizeof (byteOrderMark)) == 0)
+    {
+        data += sizeof (byteOrderMark);
+        size -= sizeof (byteOrderMark);
+    }
+
+    if (!TreeStreamCheck (data, size).holdsTree())
         return {};
 
     // A number that is not finite is dropped, so it reads as missing.
-    auto tree = juce::ValueTree::readFromData (bytes.getData(), bytes.getSize());
+    auto tree = juce::ValueTree::readFromData (data, size);
     removeNonFiniteNumbers (tree);
     return tree;
 }
@@ -191,33 +213,80 @@ Preferences::~Preferences()
 
 void Preferences::load()
 {
-    if (!settingsFile.existsAsFile())
+    juce::ValueTree loaded;
+    bool created = false;
     {
-        if (settingsFile.create().wasOk())
-            save();
+        // Held throughout, so that no other instance writes a good file between this one
+        // reading a bad file and moving it aside.
+        const juce::ScopedLock writing (fileWriteLock());
+        const juce::InterProcessLock::ScopedLockType acrossProcesses (interProcessLock);
 
-        return;
+        if (!settingsFile.existsAsFile())
+        {
+            created = settingsFile.create().wasOk();
+        }
+        else if (loaded = readTree (settingsFile); !loaded.hasType (rootType))
+        {
+            loaded = {};
+            // An empty file holds nothing to keep, and a read-only one is never written.
+            if (settingsFile.getSize() > 0 && settingsFile.hasWriteAccess())
+                created = moveUnreadableFileAside();
+        }
     }
 
-    auto loaded = readTree (settingsFile);
-
-    if (loaded.isValid() && loaded.hasType (rootType))
+    if (loaded.isValid())
     {
         const juce::ScopedWriteLock writeHold (lock);
         tree = loaded;
     }
+    else if (created)
+    {
+        save();
+    }
 }
 
-void Preferences::save()
+// The file may hold the user's default in a form this version cannot read: it is kept
+// under a new name beside the new file. When it cannot be moved, nothing overwrites it.
+bool Preferences::moveUnreadableFileAside()
 {
-    if (!settingsFile.existsAsFile() || !settingsFile.hasWriteAccess())
-        return;
+    const auto target = settingsFile.getLinkedTarget();
+
+    for (int number = 1; number <= 1000; ++number)
+    {
+        const auto setAside =
+            target.getSiblingFile (target.getFileName() + ".unreadable-" + juce::String (number));
+        if (setAside.exists())
+            continue;
+
+        if (target.moveFileTo (setAside))
+            return settingsFile.create().wasOk();
+
+        break;
+    }
+
+    keepFile = true;
+    return false;
+}
+
+bool Preferences::save()
+{
+    lastSaveOk = write();
+    return lastSaveOk;
+}
+
+bool Preferences::lastSaveSucceeded() const
+{
+    return lastSaveOk;
+}
+
+bool Preferences::write()
+{
+    if (keepFile || !settingsFile.existsAsFile() || !settingsFile.hasWriteAccess())
+        return false;
 
     const juce::ScopedReadLock readHold (lock);
 
-    // The lock across processes does not tell apart the instances inside one process.
-    static juce::CriticalSection fileWriteLock;
-    const juce::ScopedLock writing (fileWriteLock);
+    const juce::ScopedLock writing (fileWriteLock());
     const juce::InterProcessLock::ScopedLockType acrossProcesses (interProcessLock);
 
     // The whole tree goes to a file beside the settings and replaces them only once it is
@@ -227,20 +296,25 @@ void Preferences::save()
         target,
         target.getSiblingFile ("." + target.getFileName() + "-" +
                                juce::String::toHexString (juce::Random().nextInt64()) + ".part"));
+    juce::MemoryOutputStream bytes;
+    tree.writeToStream (bytes);
     {
         juce::FileOutputStream output (temporary.getFile(), settingsBufferSize);
 
-        if (!output.openedOk())
-            return;
+        if (!output.openedOk() || !output.write (bytes.getData(), bytes.getDataSize()))
+            return false;
 
-        tree.writeToStream (output);
         output.flush();
 
         if (output.getStatus().failed())
-            return;
+            return false;
     }
 
-    temporary.overwriteTargetFileWithTemporary();
+    // A full disk can take part of a write without reporting an error.
+    if (temporary.getFile().getSize() != (juce::int64) bytes.getDataSize())
+        return false;
+
+    return temporary.overwriteTargetFileWithTemporary();
 }
 
 juce::ValueTree Preferences::getChildWithName (const juce::Identifier& type) const

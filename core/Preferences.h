@@ -2,9 +2,12 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <atomic>
+
 /** The settings store shared by every instance on the machine through one settings file.
     The file is read once, here, and replaced whole whenever anything in `tree` changes;
-    writers take turns, across processes too, and the last writer wins. */
+    writers take turns, across processes too, and the last writer wins. A file that cannot
+    be read is moved aside, never overwritten. */
 class Preferences : public juce::ValueTree::Listener
 {
 public:
@@ -14,8 +17,12 @@ public:
     /** Reads the settings file into `tree`, creating the file when it is missing. */
     void load();
 
-    /** Replaces the settings file by one written from `tree`. */
-    void save();
+    /** Replaces the settings file by one written from `tree`; false when the file could
+        not be written. */
+    bool save();
+
+    /** Whether the last change of `tree` reached the settings file. */
+    bool lastSaveSucceeded() const;
 
     /** The child of `tree` with the given type, or an invalid tree. */
     juce::ValueTree getChildWithName (const juce::Identifier& type) const;
@@ -41,7 +48,14 @@ public:
     juce::ValueTree tree;
 
 private:
+    bool write();
+    bool moveUnreadableFileAside();
+
     juce::InterProcessLock interProcessLock;
+    // Set when a file that could not be read could not be moved aside either: it may hold
+    // the user's default, so it is never overwritten.
+    bool keepFile = false;
+    std::atomic<bool> lastSaveOk{false};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Preferences)
 };

@@ -1,5 +1,7 @@
 #include "PresetManager.h"
 
+#include "StoredTreeLimits.h"
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -78,6 +80,15 @@ std::optional<PresetRecord> pickAdjacent (const CategoryMap& categories,
     return std::prev (filled[(index + filled.size() - 1) % filled.size()]->end())->second;
 }
 
+// Without a display (a host running headless) there is nowhere to show it, and the framework's
+// message box would crash trying.
+void tellUser (const juce::String& title, const juce::String& message)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title,
+                                                message);
+}
+
 // The new bytes go beside the target and replace it only once complete, so a failed save
 // never costs the user the preset that was there. The helper's name is short, so it fits
 // wherever the preset's own name does, and does not match the preset pattern, so no scan
@@ -131,9 +142,13 @@ PresetManager::PresetManager (juce::AudioProcessor& processorToUse,
 
     saveFailureHandler = [] (const juce::File& file)
     {
-        juce::AlertWindow::showMessageBoxAsync (
-            juce::MessageBoxIconType::WarningIcon, "Preset not saved",
-            "The preset \"" + file.getFileNameWithoutExtension() + "\" could not be saved.");
+        tellUser ("Preset not saved",
+                  "The preset \"" + file.getFileNameWithoutExtension() + "\" could not be saved.");
+    };
+    loadFailureHandler = [] (const juce::File& file)
+    {
+        tellUser ("Preset not loaded",
+                  "The preset \"" + file.getFileNameWithoutExtension() + "\" could not be loaded.");
     };
 
     saveChooser = std::make_unique<juce::FileChooser> (
@@ -486,7 +501,7 @@ void PresetManager::setPresetLoader (PresetLoader loader)
     presetLoader = std::move (loader);
 }
 
-void PresetManager::loadPreset (const PresetRecord& record)
+bool PresetManager::loadPreset (const PresetRecord& record)
 {
     if (record.file.getFullPathName().isEmpty() || !record.file.exists())
     {
@@ -497,24 +512,47 @@ void PresetManager::loadPreset (const PresetRecord& record)
                                       if (auto* manager = weak.get())
                                           manager->onLoadChooserResult (chooser);
                                   });
-        return;
+        return false;
     }
+
+    // A file far larger than any preset is refused before it is read.
+    if (record.file.getSize() > (juce::int64) storedtree::maxBytes)
+        return loadFailed (record.file);
 
     const juce::MemoryMappedFile mapped (record.file, juce::MemoryMappedFile::readOnly);
 
-    if (mapped.getData() == nullptr || mapped.getSize() > (size_t) std::numeric_limits<int>::max())
-        return;
+    if (mapped.getData() == nullptr || mapped.getSize() > storedtree::maxBytes)
+        return loadFailed (record.file);
 
+    bool applied = false;
     {
         // The loader replaces the state; the redirect must not pick the current preset
         // from the file's own record, this load sets it below.
         const juce::ScopedValueSetter<bool> loading (loadingPreset, true);
 
         if (presetLoader)
-            presetLoader (mapped.getData(), (int) mapped.getSize());
+            applied = presetLoader (mapped.getData(), (int) mapped.getSize());
     }
 
+    // Bytes the processor refused changed nothing, so the preset that was current stays.
+    if (!applied)
+        return loadFailed (record.file);
+
     setCurrentPreset (record.file, record.category);
+    return true;
+}
+
+bool PresetManager::loadFailed (const juce::File& file)
+{
+    if (loadFailureHandler)
+        loadFailureHandler (file);
+
+    return false;
+}
+
+void PresetManager::setLoadFailureHandler (LoadFailureHandler handler)
+{
+    loadFailureHandler = std::move (handler);
 }
 
 void PresetManager::savePreset (const juce::File& requestedFile)

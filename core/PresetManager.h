@@ -27,8 +27,12 @@ public:
         ~PresetManagerListener() = default;
     };
 
-    /** Receives a preset file's bytes and applies them to the processor. */
-    using PresetLoader = std::function<void (const void* data, int sizeInBytes)>;
+    /** Receives a preset file's bytes and applies them to the processor; false when it
+        refused them and the state stayed as it was. */
+    using PresetLoader = std::function<bool (const void* data, int sizeInBytes)>;
+
+    /** Tells the user that the preset file could not be loaded. */
+    using LoadFailureHandler = std::function<void (const juce::File& presetFile)>;
 
     /** Tells the user that the preset file could not be saved. */
     using SaveFailureHandler = std::function<void (const juce::File& presetFile)>;
@@ -69,8 +73,12 @@ public:
     void removeListener (PresetManagerListener* listener);
 
     void setPresetLoader (PresetLoader loader);
-    /** Opens the load dialog when the record's file is empty or missing. */
-    void loadPreset (const PresetRecord& record);
+    /** Opens the load dialog when the record's file is empty or missing. Returns whether the
+        preset was applied; when it was not, the current preset stays and the load failure
+        handler is called. */
+    bool loadPreset (const PresetRecord& record);
+    /** Replaces the message box that reports a preset that could not be loaded. */
+    void setLoadFailureHandler (LoadFailureHandler handler);
     /** Opens the save dialog when the file is empty. Adds the preset extension to a name
         without it. On failure the current preset stays and the failure handler is called. */
     void savePreset (const juce::File& file);
@@ -96,9 +104,11 @@ private:
     void onSaveChooserResult (const juce::FileChooser& chooser);
     void saveChosenFile (const juce::File& file);
     void saveFailed (const juce::File& file);
+    bool loadFailed (const juce::File& file);
 
     PresetLoader presetLoader;
     SaveFailureHandler saveFailureHandler;
+    LoadFailureHandler loadFailureHandler;
     juce::TimeSliceThread& thread;
     juce::AudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameterState;

@@ -28,6 +28,9 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
 
     // The text ends at the first zero byte, as the block's own terminator does.
     int length = juce::jmin (sizeInBytes - 8, declaredLength);
+    if (static_cast<size_t> (length) > storedtree::maxBytes)
+        return nullptr;
+
     for (int i = 0; i < length; ++i)
         if (bytes[8 + i] == 0)
             length = i;
@@ -48,7 +51,8 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
 
     // The parser recurses once per element level. A state may nest only as deep as the
     // settings file can hold it as the saved default, below the root there.
-    if (!hasShallowXmlNesting (bytes + 8, static_cast<size_t> (length), maxTreeDepth))
+    if (!isBoundedXmlElement (bytes + 8, static_cast<size_t> (length), maxTreeDepth,
+                              storedtree::maxPropertiesPerTree, storedtree::maxChildrenPerTree))
         return nullptr;
 
     return juce::parseXML (text);
@@ -92,6 +96,51 @@ juce::ValueTree checkedState (juce::ValueTree tree, const ParameterManager& mana
         tree.removeProperty (scaleFactorId, nullptr);
 
     return withCurrentValuesFilledIn (tree, manager);
+}
+
+// Only what this plug-in reads back goes into the saved default: every new instance
+// starts from it, so whatever else a restored state or a preset carried would be copied
+// into each of them and into every default saved after.
+juce::ValueTree knownContentOf (const juce::ValueTree& state, const ParameterManager& manager,
+                                const juce::Identifier& helpId)
+{
+    static const juce::Identifier paramType ("PARAM"), idKey ("id"), valueKey ("value");
+
+    const auto copyIfPresent = [] (const juce::ValueTree& from, juce::ValueTree& to,
+                                   std::initializer_list<juce::Identifier> keys)
+    {
+        for (const auto& key : keys)
+            if (from.hasProperty (key))
+                to.setProperty (key, from[key], nullptr);
+    };
+
+    juce::ValueTree known (state.getType());
+    copyIfPresent (state, known, {advPanelId, scaleFactorId, helpId});
+
+    for (const auto& child : state)
+    {
+        if (child.hasType (paramType))
+        {
+            const auto id = child[idKey].toString();
+            if (manager.specs.count (id) == 0 || known.getChildWithProperty (idKey, id).isValid())
+                continue;
+
+            juce::ValueTree parameter (paramType);
+            copyIfPresent (child, parameter, {idKey, valueKey});
+            known.appendChild (parameter, nullptr);
+        }
+        else if (child.hasType (PresetManager::currentPresetType) &&
+                 !known.getChildWithName (PresetManager::currentPresetType).isValid())
+        {
+            juce::ValueTree current (PresetManager::currentPresetType);
+            copyIfPresent (
+                child, current,
+                {PresetManager::currentFileProperty, PresetManager::currentCategoryProperty});
+            known.appendChild (current, nullptr);
+        }
+    }
+
+    return known;
 }
 
 // The root tag is matched without regard to case, but the state tree takes our spelling:
@@ -156,7 +205,7 @@ void TemplateEffectAudioProcessor::setStateInformation (const void* data, int si
     }
 }
 
-void TemplateEffectAudioProcessor::applyPresetData (const void* data, int sizeInBytes)
+bool TemplateEffectAudioProcessor::applyPresetData (const void* data, int sizeInBytes)
 {
     auto& state = parameterManager.valueTreeState->state;
     // A state restored without a usable scale leaves the editor at its default one.
@@ -167,15 +216,17 @@ void TemplateEffectAudioProcessor::applyPresetData (const void* data, int sizeIn
     const bool helpOn = state.getProperty (juce::Identifier (helpPropertyId), false);
     const float oversampling = parameterManager.getParameterValue (oversampleSpec.id);
 
-    if (auto newState = readOurState (data, sizeInBytes, stateType, parameterManager);
-        newState.isValid())
-        parameterManager.valueTreeState->replaceState (newState);
+    auto incoming = readOurState (data, sizeInBytes, stateType, parameterManager);
+    if (incoming.isValid())
+        parameterManager.valueTreeState->replaceState (incoming);
 
     // A preset never changes the editor's scale, the tooltips or the oversampling.
     parameterManager.setParameterValue (oversampleSpec.id, oversampling);
     auto& newState = parameterManager.valueTreeState->state;
     newState.setProperty (scaleFactorId, static_cast<double> (scale), nullptr);
     newState.setProperty (juce::Identifier (helpPropertyId), helpOn, nullptr);
+
+    return incoming.isValid();
 }
 
 void TemplateEffectAudioProcessor::loadDefaultState()
@@ -205,7 +256,7 @@ void TemplateEffectAudioProcessor::loadDefaultState()
     }
 }
 
-void TemplateEffectAudioProcessor::saveDefaultState()
+bool TemplateEffectAudioProcessor::saveDefaultState()
 {
     // Also a default stored under another spelling of the type, as older versions could.
     juce::Array<juce::ValueTree> savedDefaults;
@@ -220,5 +271,10 @@ void TemplateEffectAudioProcessor::saveDefaultState()
         preferences.tree.removeChild (savedDefault, nullptr);
 
     // copyState flushes the latest parameter values into the copy.
-    preferences.tree.appendChild (parameterManager.valueTreeState->copyState(), nullptr);
+    preferences.tree.appendChild (knownContentOf (parameterManager.valueTreeState->copyState(),
+                                                  parameterManager,
+                                                  juce::Identifier (helpPropertyId)),
+                                  nullptr);
+
+    return preferences.lastSaveSucceeded();
 }

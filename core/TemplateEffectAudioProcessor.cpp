@@ -38,7 +38,7 @@ TemplateEffectAudioProcessor::TemplateEffectAudioProcessor()
     presetManager = std::make_unique<PresetManager> (
         *this, *parameterManager.valueTreeState, getPresetFolder(), ".molt", presetScannerThread);
     presetManager->setPresetLoader ([this] (const void* data, int size)
-                                    { applyPresetData (data, size); });
+                                    { return applyPresetData (data, size); });
 
     // A background scan: the old scale's 2 of 10 is the framework's low priority now.
     presetScannerThread.startThread (juce::Thread::Priority::low);

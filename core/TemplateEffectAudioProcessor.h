@@ -42,9 +42,12 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    void applyPresetData (const void* data, int sizeInBytes);
+    /** False when the bytes are not a state of this plug-in; the state then stays as it was. */
+    bool applyPresetData (const void* data, int sizeInBytes);
     void loadDefaultState();
-    void saveDefaultState();
+    /** False when the settings file could not be written; the default then changed only
+        for this instance. */
+    bool saveDefaultState();
     juce::File getPresetFolder() const;
 
     // Parameter texts and mappings: pure functions, callable from any thread.

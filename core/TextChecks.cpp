@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 bool isWellFormedUtf8 (const char* text, size_t numBytes)
 {
@@ -117,10 +118,14 @@ bool isXmlNameChar (char c)
 }
 } // namespace
 
-bool hasShallowXmlNesting (const char* text, size_t numBytes, int maxLevels)
+bool isBoundedXmlElement (const char* text, size_t numBytes, int maxLevels, int maxAttributes,
+                          int maxChildren)
 {
     size_t i = 0;
     int depth = 0;
+    // Children met so far inside each open element, by its level.
+    std::vector<int> children (static_cast<size_t> (maxLevels) + 1, 0);
+    const auto addChild = [&] { return depth == 0 || ++children[(size_t) depth] <= maxChildren; };
 
     const auto startsHere = [&] (const char* word)
     {
@@ -183,6 +188,9 @@ bool hasShallowXmlNesting (const char* text, size_t numBytes, int maxLevels)
     // At each turn, i is at a '<' inside the root element or at the root's own.
     while (i < numBytes && text[i] == '<')
     {
+        if (!startsHere ("</") && !addChild())
+            return false;
+
         if (startsHere ("<!--") && depth > 0)
         {
             i += 4;
@@ -215,7 +223,7 @@ bool hasShallowXmlNesting (const char* text, size_t numBytes, int maxLevels)
             if (!skipName())
                 return false;
 
-            for (;;)
+            for (int attributes = 0;; ++attributes)
             {
                 skipSpace();
 
@@ -230,10 +238,11 @@ bool hasShallowXmlNesting (const char* text, size_t numBytes, int maxLevels)
                     ++i;
                     if (++depth > maxLevels)
                         return false;
+                    children[(size_t) depth] = 0;
                     break;
                 }
 
-                if (!skipName())
+                if (attributes == maxAttributes || !skipName())
                     return false;
 
                 skipSpace();

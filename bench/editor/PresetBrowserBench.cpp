@@ -59,7 +59,7 @@ struct Fixture
         : root (makePresetFolder())
         , manager (processor, processor.state, root, ".molt", scanner)
     {
-        manager.setPresetLoader ([] (const void*, int) {});
+        manager.setPresetLoader ([] (const void*, int) { return true; });
     }
 
     ~Fixture() { root.getParentDirectory().deleteRecursively(); }

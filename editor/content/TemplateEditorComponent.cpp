@@ -342,7 +342,8 @@ void TemplateEditorComponent::onLoadClicked()
 
 void TemplateEditorComponent::onSaveDefaultClicked()
 {
-    audioProcessor.saveDefaultState();
+    if (!audioProcessor.saveDefaultState() && onDefaultNotSaved)
+        onDefaultNotSaved();
 }
 
 void TemplateEditorComponent::onResetClicked()

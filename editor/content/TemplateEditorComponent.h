@@ -46,6 +46,14 @@ public:
     void onResetClicked();
     void onJoystickMoved (int x, int y, bool active);
 
+    /** Tells the user that "save as default" could not write the settings file. */
+    std::function<void()> onDefaultNotSaved = []
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
+                                                "Default not saved",
+                                                "The default could not be saved.");
+    };
+
     TemplateEffectAudioProcessor& audioProcessor;
     HelpLabelHolder mainHelpLabel;
     HelpLabelHolder calibrateHelpLabel;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -613,4 +614,257 @@ TEST_F (State, ResetTellsThePresetModelWhichPresetTheDefaultNames)
     EXPECT_EQ (bar.last, PresetRecord (warm, "User"));
 
     p->presetManager->removeListener (&bar);
+}
+
+namespace
+{
+/** n attributes that no state has: j0="1" j1="1" ... */
+juce::String junkAttributes (int n)
+{
+    juce::MemoryOutputStream text;
+    for (int i = 0; i < n; ++i)
+        text << " j" << i << "=\"1\"";
+    return text.toString();
+}
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+
+double millisecondsSince (double start)
+{
+    return juce::Time::getMillisecondCounterHiRes() - start;
+}
+
+// Only as a backstop: the faults these tests cover took from seconds to minutes.
+constexpr double hangMs = 5000.0;
+} // namespace
+
+TEST_F (State, StatesBeyondTheLimitsAreRefusedQuicklyAndChangeNothing)
+{
+    auto p = makeProcessor();
+    setNormalised (*p, "minMaxId", 0.3f);
+    tree (*p).setProperty (scale, 1.1f, nullptr);
+    tree (*p).setProperty (help, true, nullptr);
+    const auto before = snapshot (*p);
+
+    const juce::String param ("<PARAM id=\"minMaxId\" value=\"90\"/>");
+    const auto emptyChildren = [] (int n) { return juce::String::repeatedString ("<x/>", n); };
+
+    const struct
+    {
+        const char* label;
+        juce::String text;
+    } cases[] = {
+        {"200,000 attributes on the root, 3 MB",
+         "<OXAL_2" + junkAttributes (200000) + ">" + param + "</OXAL_2>"},
+        {"40,000 attributes on the root",
+         "<OXAL_2" + junkAttributes (40000) + ">" + param + "</OXAL_2>"},
+        {"too many attributes on a child", "<OXAL_2><PARAM id=\"minMaxId\" value=\"90\"" +
+                                               junkAttributes (storedtree::maxPropertiesPerTree) +
+                                               "/></OXAL_2>"},
+        {"too many children",
+         "<OXAL_2>" + param + emptyChildren (storedtree::maxChildrenPerTree) + "</OXAL_2>"},
+        {"too many bytes", "<OXAL_2>" + param +
+                               juce::String::repeatedString (" ", (int) storedtree::maxBytes) +
+                               "</OXAL_2>"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const auto block = blockFromText (c.text);
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+
+        p->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        EXPECT_FALSE (p->applyPresetData (block.getData(), static_cast<int> (block.getSize())));
+
+        EXPECT_LT (millisecondsSince (start), hangMs);
+        EXPECT_EQ (snapshot (*p), before);
+    }
+
+    // At the limits a state is still read.
+    const auto atLimits =
+        blockFromText ("<OXAL_2" + junkAttributes (storedtree::maxPropertiesPerTree) + ">" + param +
+                       emptyChildren (storedtree::maxChildrenPerTree - 1) + "</OXAL_2>");
+    EXPECT_TRUE (p->applyPresetData (atLimits.getData(), static_cast<int> (atLimits.getSize())));
+    EXPECT_FLOAT_EQ (value (*p, "minMaxId"), 90.0f);
+}
+
+TEST_F (State, TheSavedDefaultHoldsOnlyWhatThePluginReads)
+{
+    auto p = makeProcessor();
+    const auto preset = blockFromText (
+        "<OXAL_2 adv_panel=\"1\"" + junkAttributes (200) +
+        "><PARAM id=\"minMaxId\" value=\"90\" extra=\"2\"/><PARAM id=\"minMaxId\" value=\"10\"/>"
+        "<PARAM id=\"noSuchId\" value=\"1\"/><Junk a=\"1\"><Deeper/></Junk>"
+        "<Curr_Preset Curr_File=\"/x/User/A.molt\" Curr_Cat=\"User\" more=\"1\"/></OXAL_2>");
+    ASSERT_TRUE (p->applyPresetData (preset.getData(), static_cast<int> (preset.getSize())));
+    ASSERT_TRUE (tree (*p).hasProperty ("j199"));
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (p->saveDefaultState());
+
+    const auto saved = readSettings().getChildWithName ("OXAL_2");
+    ASSERT_TRUE (saved.isValid());
+    const juce::StringArray rootKeys{"adv_panel", "scale_fac_id", "helpID"};
+    for (int i = 0; i < saved.getNumProperties(); ++i)
+        EXPECT_TRUE (rootKeys.contains (saved.getPropertyName (i).toString()))
+            << saved.getPropertyName (i).toString();
+
+    juce::StringArray ids;
+    for (const auto& child : saved)
+    {
+        if (child.hasType ("Curr_Preset"))
+        {
+            EXPECT_EQ (child.getNumProperties(), 2);
+            continue;
+        }
+        ASSERT_TRUE (child.hasType ("PARAM")) << child.getType().toString();
+        EXPECT_EQ (child.getNumProperties(), 2);
+        const auto id = child["id"].toString();
+        EXPECT_EQ (p->parameterManager.specs.count (id), 1u) << id;
+        ids.add (id);
+    }
+    EXPECT_EQ (ids.size(), static_cast<int> (p->parameterManager.specs.size()));
+    ids.removeDuplicates (false);
+    EXPECT_EQ (ids.size(), static_cast<int> (p->parameterManager.specs.size()));
+    EXPECT_EQ (saved.getChildWithName ("Curr_Preset")["Curr_Cat"].toString(), "User");
+
+    p.reset();
+    auto next = makeProcessor();
+    EXPECT_LT (millisecondsSince (start), hangMs);
+    EXPECT_FLOAT_EQ (value (*next, "minMaxId"), 90.0f);
+    EXPECT_FALSE (tree (*next).hasProperty ("j0"));
+}
+
+TEST_F (State, ASettingsFileBeyondTheLimitsIsSetAsideAndInstancesStartAtOnce)
+{
+    // A well-formed file, 1.3 MB: the saved default with 100,000 extra properties, written
+    // in the framework's stream format directly, as building the tree would take seconds.
+    juce::MemoryOutputStream bloated;
+    bloated.writeString ("preferences");
+    bloated.writeCompressedInt (0);
+    bloated.writeCompressedInt (1);
+    bloated.writeString ("OXAL_2");
+    bloated.writeCompressedInt (100000);
+    for (int i = 0; i < 100000; ++i)
+    {
+        bloated.writeString ("property" + juce::String (i));
+        juce::var (i).writeToStream (bloated);
+    }
+    bloated.writeCompressedInt (0);
+    bloated.writeCompressedInt (0);
+    const auto original = bloated.getMemoryBlock();
+    ASSERT_TRUE (settingsFile().create().wasOk());
+    ASSERT_TRUE (settingsFile().replaceWithData (original.getData(), original.getSize()));
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    auto p = makeProcessor();
+    auto q = makeProcessor();
+    EXPECT_LT (millisecondsSince (start), hangMs);
+
+    EXPECT_FLOAT_EQ (value (*q, "minMaxId"),
+                     p->parameterManager.getParamSpec ("minMaxId").defaultValue);
+    EXPECT_EQ (bytesOf (settingsFile().getSiblingFile ("settings.pref.unreadable-1")), original);
+    const auto settings = readSettings();
+    ASSERT_EQ (settings.getNumChildren(), 1);
+    EXPECT_EQ (settings.getChild (0).getNumProperties(), 0);
+}
+
+TEST_F (State, APresetThatCannotBeAppliedChangesNothingAndTheUserIsTold)
+{
+    auto p = makeProcessor();
+    auto& model = *p->presetManager;
+    std::vector<juce::File> reported;
+    model.setLoadFailureHandler ([&reported] (const juce::File& file)
+                                 { reported.push_back (file); });
+    const auto folder = p->getPresetFolder().getChildFile ("User");
+    tree (*p).setProperty (scale, 1.1f, nullptr);
+    tree (*p).setProperty (help, true, nullptr);
+
+    setNormalised (*p, "minMaxId", 0.9f);
+    const auto good = folder.getChildFile ("A Good.molt");
+    model.savePreset (good);
+    const auto goodBytes = bytesOf (good);
+    setNormalised (*p, "minMaxId", 0.3f);
+    const auto current = folder.getChildFile ("Current.molt");
+    model.savePreset (current);
+    ASSERT_TRUE (p->saveDefaultState());
+
+    const auto goodText =
+        juce::String::fromUTF8 (static_cast<const char*> (goodBytes.getData()) + 8,
+                                static_cast<int> (goodBytes.getSize()) - 9);
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+    } cases[] = {
+        {"B Truncated", juce::MemoryBlock (goodBytes.getData(), goodBytes.getSize() / 2)},
+        {"C Other Plugin",
+         blockFromXml ("<OtherPlugin><PARAM id=\"minMaxId\" value=\"90\"/></OtherPlugin>")},
+        {"D Oversized",
+         blockFromText (goodText.replaceFirstOccurrenceOf (
+             "?>", "?>" + juce::String::repeatedString (" ", (int) storedtree::maxBytes)))},
+        {"E Junk", blockFromText ("<OXAL_2" + junkAttributes (40000) +
+                                  "><PARAM id=\"minMaxId\" value=\"90\"/></OXAL_2>")},
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE (folder.getChildFile (juce::String (c.name) + ".molt")
+                         .replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+    model.rescan();
+
+    const auto stateBefore = snapshot (*p);
+    const auto settingsBefore = bytesOf (settingsFile());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile (juce::String (c.name) + ".molt");
+        reported.clear();
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+
+        EXPECT_FALSE (model.loadPreset (PresetRecord (file, "User")));
+
+        EXPECT_LT (millisecondsSince (start), hangMs);
+        EXPECT_EQ (reported, std::vector<juce::File> ({file}));
+        EXPECT_EQ (model.getCurrentPreset(), PresetRecord (current, "User"));
+        EXPECT_EQ (snapshot (*p), stateBefore);
+        EXPECT_EQ (bytesOf (file), c.bytes);
+    }
+    EXPECT_EQ (bytesOf (settingsFile()), settingsBefore);
+    EXPECT_EQ (bytesOf (good), goodBytes);
+
+    reported.clear();
+    EXPECT_TRUE (model.loadPreset (PresetRecord (good, "User")));
+    EXPECT_FLOAT_EQ (value (*p, "minMaxId"), 90.0f);
+    EXPECT_EQ (model.getCurrentPreset(), PresetRecord (good, "User"));
+
+    // Stepping onto a bad preset: it is named to the user, and the good one stays current.
+    model.loadAdjacentPreset (true);
+    EXPECT_EQ (reported, std::vector<juce::File> ({folder.getChildFile ("B Truncated.molt")}));
+    EXPECT_EQ (model.getCurrentPreset(), PresetRecord (good, "User"));
+    EXPECT_FLOAT_EQ (value (*p, "minMaxId"), 90.0f);
+}
+
+TEST_F (State, SaveDefaultSaysWhetherTheSettingsFileWasWritten)
+{
+    auto p = makeProcessor();
+    setNormalised (*p, "minMaxId", 0.4f);
+    ASSERT_TRUE (p->saveDefaultState());
+    const auto saved = bytesOf (settingsFile());
+
+    const auto kept = settingsFile().getSiblingFile ("kept");
+    ASSERT_TRUE (settingsFile().moveFileTo (kept));
+    ASSERT_TRUE (settingsFile().createDirectory());
+    setNormalised (*p, "minMaxId", 0.8f);
+    EXPECT_FALSE (p->saveDefaultState());
+
+    ASSERT_TRUE (settingsFile().deleteRecursively());
+    ASSERT_TRUE (kept.moveFileTo (settingsFile()));
+    EXPECT_EQ (bytesOf (settingsFile()), saved);
+    EXPECT_TRUE (p->saveDefaultState());
 }

@@ -35,6 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
 
     Preferences preferences (settingsFile);
+
+    // A file the store could not read is kept whole beside the new one.
+    const auto setAside = settingsFile.getSiblingFile ("settings.pref.unreadable-1");
+    if (setAside.exists())
+    {
+        juce::MemoryBlock kept;
+        if (!setAside.loadFileAsData (kept) || kept != juce::MemoryBlock (data, size))
+            std::abort();
+        setAside.deleteFile();
+    }
     const auto savedDefault = preferences.getChildWithName ("OXAL_2");
 
     if (savedDefault.isValid())

@@ -1,8 +1,13 @@
 #include "Preferences.h"
 #include "PresetTestSupport.h"
+#include "StoredTreeLimits.h"
 
 #include <csignal>
+#include <functional>
+#include <grp.h>
 #include <limits>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +85,45 @@ juce::ValueTree rootWith (const juce::ValueTree& child)
     root.appendChild (child.createCopy(), nullptr);
     return root;
 }
+
+juce::File setAside (const juce::File& settings, int number)
+{
+    return settings.getSiblingFile ("settings.pref.unreadable-" + juce::String (number));
+}
+
+/** Runs the function in a child process and gives its result, or -1 when it did not end
+    normally; there it may give up root's rights or limit file sizes. */
+int inChildProcess (const std::function<int()>& function)
+{
+    const auto child = ::fork();
+    if (child == 0)
+        ::_exit (function());
+
+    int status = 0;
+    ::waitpid (child, &status, 0);
+    return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+}
+
+// File permissions do not bind root; where the tests run as root, the file's owner is nobody.
+constexpr uid_t nobody = 65534;
+
+void giveToOrdinaryUser (const juce::File& file)
+{
+    if (::geteuid() == 0) [[maybe_unused]]
+        const auto result = ::chown (file.getFullPathName().toRawUTF8(), nobody, nobody);
+}
+
+void becomeOrdinaryUser()
+{
+    if (::geteuid() == 0 &&
+        (::setgroups (0, nullptr) != 0 || ::setgid (nobody) != 0 || ::setuid (nobody) != 0))
+        ::_exit (100);
+}
+
+void setMode (const juce::File& file, mode_t mode)
+{
+    ::chmod (file.getFullPathName().toRawUTF8(), mode);
+}
 } // namespace
 
 TEST (Preferences, FirstRunCreatesTheFoldersAndTheEmptyRoot)
@@ -100,9 +144,17 @@ TEST (Preferences, FirstRunCreatesTheFoldersAndTheEmptyRoot)
     EXPECT_EQ (bytesOf (settings), streamOf (rootWith (savedState())));
 }
 
-TEST (Preferences, UnusableFileIsIgnoredThenReplacedByTheFirstChange)
+TEST (Preferences, AnUnreadableFileIsSetAsideBeforeANewOneIsWritten)
 {
     const auto valid = streamOf (rootWith (savedState()));
+    const auto emptyRoot = streamOf (juce::ValueTree ("preferences"));
+
+    juce::ValueTree crowded ("preferences");
+    for (int i = 0; i <= storedtree::maxPropertiesPerTree; ++i)
+        crowded.setProperty ("p" + juce::String (i), i, nullptr);
+    juce::ValueTree populous ("preferences");
+    for (int i = 0; i <= storedtree::maxChildrenPerTree; ++i)
+        populous.appendChild (juce::ValueTree ("c"), nullptr);
 
     const struct
     {
@@ -111,7 +163,6 @@ TEST (Preferences, UnusableFileIsIgnoredThenReplacedByTheFirstChange)
     } cases[] = {
         {"root type in other case", streamOf (juce::ValueTree ("Preferences"))},
         {"other root type", streamOf (juce::ValueTree ("settings"))},
-        {"empty file", {}},
         {"plain text", textBytes ("not a settings file", false)},
         {"truncated", juce::MemoryBlock (valid.getData(), valid.getSize() / 2)},
         // Counts far beyond the file's size must not make the reader reserve memory for them.
@@ -123,6 +174,10 @@ TEST (Preferences, UnusableFileIsIgnoredThenReplacedByTheFirstChange)
         {"overlong name", textBytes ("preferences") + bytes ({0, 1, 1, 0xe0, 0x9e, 0x9b, 0, 0, 0})},
         {"overlong text value", textBytes ("preferences") + bytes ({1, 1}) + textBytes ("p") +
                                     bytes ({1, 5, 5, 0xe0, 0x9e, 0x9b, 0, 0})},
+        // The framework's reader takes time with the square of a tree's properties.
+        {"too many properties", streamOf (crowded)},
+        {"too many children", streamOf (populous)},
+        {"too many bytes", valid + juce::MemoryBlock (storedtree::maxBytes, true)},
     };
 
     for (const auto& c : cases)
@@ -132,17 +187,157 @@ TEST (Preferences, UnusableFileIsIgnoredThenReplacedByTheFirstChange)
         const auto settings = temp.get().getChildFile ("settings.pref");
         writeBytes (settings, c.content);
 
-        Preferences preferences (settings);
+        {
+            Preferences preferences (settings);
 
-        EXPECT_TRUE (preferences.tree.hasType ("preferences"));
-        EXPECT_EQ (preferences.tree.getNumChildren(), 0);
-        EXPECT_EQ (preferences.tree.getNumProperties(), 0);
-        EXPECT_FALSE (preferences.getChildWithName ("OXAL_2").isValid());
-        EXPECT_EQ (bytesOf (settings), c.content);
+            EXPECT_TRUE (preferences.tree.hasType ("preferences"));
+            EXPECT_EQ (preferences.tree.getNumChildren(), 0);
+            EXPECT_EQ (preferences.tree.getNumProperties(), 0);
+            EXPECT_FALSE (preferences.getChildWithName ("OXAL_2").isValid());
+            EXPECT_EQ (bytesOf (setAside (settings, 1)), c.content);
+            EXPECT_EQ (bytesOf (settings), emptyRoot);
 
-        preferences.tree.appendChild (savedState(), nullptr);
+            preferences.tree.appendChild (savedState(), nullptr);
+            EXPECT_EQ (bytesOf (settings), valid);
+        }
 
-        EXPECT_EQ (bytesOf (settings), valid);
+        // A second bad file goes beside the first, which stays as it was.
+        writeBytes (settings, textBytes ("bad again"));
+        const Preferences next (settings);
+        EXPECT_EQ (bytesOf (setAside (settings, 1)), c.content);
+        EXPECT_EQ (bytesOf (setAside (settings, 2)), textBytes ("bad again"));
+        EXPECT_EQ (bytesOf (settings), emptyRoot);
+    }
+
+    // An empty file holds nothing to keep: the first change replaces it.
+    const TempFolder temp;
+    const auto settings = temp.get().getChildFile ("settings.pref");
+    writeBytes (settings, {});
+    Preferences preferences (settings);
+    EXPECT_EQ (temp.get().getNumberOfChildFiles (juce::File::findFiles), 1);
+    preferences.tree.appendChild (savedState(), nullptr);
+    EXPECT_EQ (bytesOf (settings), valid);
+}
+
+TEST (Preferences, AByteOrderMarkInFrontIsRead)
+{
+    const TempFolder temp;
+    const auto settings = temp.get().getChildFile ("settings.pref");
+    writeBytes (settings, bytes ({0xef, 0xbb, 0xbf}) + streamOf (rootWith (savedState())));
+
+    Preferences preferences (settings);
+
+    const auto read = preferences.getChildWithName ("OXAL_2");
+    ASSERT_TRUE (read.isValid());
+    EXPECT_TRUE (read.isEquivalentTo (savedState()));
+    EXPECT_FALSE (setAside (settings, 1).exists());
+}
+
+TEST (Preferences, AFileThatCannotBeOpenedIsNeverOverwritten)
+{
+    const auto original = streamOf (rootWith (savedState()));
+
+    // Write-only: moved aside whole, then a new file is written. Neither readable nor
+    // writable: left alone, and nothing is written.
+    for (const mode_t mode : {0200, 0000})
+    {
+        SCOPED_TRACE (mode);
+        const TempFolder temp;
+        const auto settings = temp.get().getChildFile ("settings.pref");
+        writeBytes (settings, original);
+        giveToOrdinaryUser (temp.get());
+        giveToOrdinaryUser (settings);
+        setMode (settings, mode);
+
+        const auto result = inChildProcess (
+            [&settings]
+            {
+                becomeOrdinaryUser();
+                if (juce::FileInputStream (settings).openedOk())
+                    return 2;
+
+                Preferences preferences (settings);
+                preferences.tree.appendChild (juce::ValueTree ("OXAL_2"), nullptr);
+                return preferences.getChildWithName ("OXAL_2").isValid() ? 0 : 1;
+            });
+
+        ASSERT_NE (result, 2) << "this user may read files that refuse reading";
+        EXPECT_EQ (result, 0);
+        const auto kept = mode == 0200 ? setAside (settings, 1) : settings;
+        EXPECT_EQ (bytesOf (kept), original);
+        if (mode == 0200)
+        {
+            EXPECT_EQ (bytesOf (settings), streamOf (rootWith (juce::ValueTree ("OXAL_2"))));
+        }
+        else
+        {
+            EXPECT_FALSE (setAside (settings, 1).exists());
+        }
+    }
+}
+
+TEST (Preferences, ASaveSaysWhetherTheFileWasWritten)
+{
+    const auto original = streamOf (rootWith (savedState()));
+
+    const struct
+    {
+        const char* label;
+        std::function<void (const juce::File& settings)> prepare;
+        bool asOrdinaryUser;
+        rlim_t fileSizeLimit;
+        bool written;
+    } cases[] = {
+        {"a file that takes it", [] (const juce::File&) {}, false, RLIM_INFINITY, true},
+        {"a folder at the path",
+         [] (const juce::File& settings)
+         {
+             settings.deleteFile();
+             settings.createDirectory();
+         },
+         false, RLIM_INFINITY, false},
+        {"a folder that refuses writes",
+         [] (const juce::File& settings) { setMode (settings.getParentDirectory(), 0555); }, true,
+         RLIM_INFINITY, false},
+        {"a file that refuses writes",
+         [] (const juce::File& settings) { setMode (settings, 0444); }, true, RLIM_INFINITY, false},
+        // The disk takes only the first bytes, as a full one may, without an error.
+        {"a full disk", [] (const juce::File&) {}, false, 64, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const TempFolder temp;
+        const auto settings = temp.get().getChildFile ("settings.pref");
+        writeBytes (settings, original);
+        giveToOrdinaryUser (temp.get());
+        giveToOrdinaryUser (settings);
+        c.prepare (settings);
+
+        const auto result = inChildProcess (
+            [&]
+            {
+                if (c.asOrdinaryUser)
+                    becomeOrdinaryUser();
+
+                ::signal (SIGXFSZ, SIG_IGN);
+                const rlimit limit{c.fileSizeLimit, RLIM_INFINITY};
+                ::setrlimit (RLIMIT_FSIZE, &limit);
+
+                Preferences preferences (settings);
+                auto changed = savedState();
+                changed.setProperty ("count", 8, nullptr);
+                preferences.tree.appendChild (changed, nullptr);
+                return preferences.lastSaveSucceeded() ? 1 : 0;
+            });
+
+        EXPECT_EQ (result, c.written ? 1 : 0);
+        if (!c.written && settings.existsAsFile())
+        {
+            EXPECT_EQ (bytesOf (settings), original);
+        }
+        setMode (temp.get(), 0755);
     }
 }
 
@@ -269,7 +464,8 @@ TEST (Preferences, AWriterKilledMidWriteLeavesTheOldFileWhole)
     }
 
     // Each write of the other process takes milliseconds, and it writes without a pause.
-    const juce::MemoryBlock bulk (4 * 1024 * 1024, true);
+    // The file stays within what the store reads.
+    const juce::MemoryBlock bulk (storedtree::maxBytes * 3 / 4, true);
 
     for (int attempt = 0; attempt < 4; ++attempt)
     {

@@ -375,7 +375,7 @@ TEST_F (PresetOperations, StepsWithOneOrNoPreset)
     EXPECT_EQ (processor.presetLoads, 3);
 }
 
-TEST_F (PresetOperations, UnmappableFilesLoadNothingForeignOnesStillBecomeCurrent)
+TEST_F (PresetOperations, FilesThatCannotBeAppliedAreReportedAndNeverBecomeCurrent)
 {
     const auto empty = addPreset ("User/Empty.molt", "");
     ASSERT_TRUE (empty.existsAsFile());
@@ -384,17 +384,21 @@ TEST_F (PresetOperations, UnmappableFilesLoadNothingForeignOnesStillBecomeCurren
     folder.createDirectory();
     const auto foreign = addPreset ("User/Foreign.molt", "not a state of this plug-in");
     auto& model = makeManager();
+    std::vector<juce::File> reported;
+    model.setLoadFailureHandler ([&reported] (const juce::File& file)
+                                 { reported.push_back (file); });
     processor.setValue ("gainId", 33.0f);
 
-    for (const auto& file : {empty, folder})
+    for (const auto& file : {empty, folder, foreign})
     {
-        model.loadPreset (PresetRecord (file, "User"));
-        EXPECT_EQ (processor.presetLoads, 0);
+        SCOPED_TRACE (file.getFileName());
+        reported.clear();
+        EXPECT_FALSE (model.loadPreset (PresetRecord (file, "User")));
+        EXPECT_EQ (reported, std::vector<juce::File> ({file}));
         EXPECT_EQ (model.getCurrentPreset(), PresetRecord::makeDefault());
     }
 
-    model.loadPreset (PresetRecord (foreign, "User"));
+    // Only the foreign bytes reached the loader, which refused them.
     EXPECT_EQ (processor.presetLoads, 1);
     EXPECT_EQ (processor.getValue ("gainId"), 33.0f);
-    EXPECT_EQ (model.getCurrentPreset(), PresetRecord (foreign, "User"));
 }

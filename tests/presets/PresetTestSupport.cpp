@@ -79,10 +79,16 @@ void TestProcessor::setStateInformation (const void* data, int sizeInBytes)
         state.replaceState (juce::ValueTree::fromXml (*xml));
 }
 
-void TestProcessor::applyPresetData (const void* data, int sizeInBytes)
+bool TestProcessor::applyPresetData (const void* data, int sizeInBytes)
 {
     ++presetLoads;
-    setStateInformation (data, sizeInBytes);
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase ("OXAL_2"))
+        return false;
+
+    state.replaceState (juce::ValueTree::fromXml (*xml));
+    return true;
 }
 
 float TestProcessor::getValue (const juce::String& parameterId) const
@@ -116,6 +122,16 @@ void PresetFolderTest::TearDown()
     runPostedJobs();
 }
 
+juce::File PresetFolderTest::addPreset (const juce::String& relativePath)
+{
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("OXAL_2"), state);
+
+    const auto file = writeFile (root().getChildFile (relativePath), {});
+    file.replaceWithData (state.getData(), state.getSize());
+    return file;
+}
+
 juce::File PresetFolderTest::addPreset (const juce::String& relativePath,
                                         const juce::String& content)
 {
@@ -127,7 +143,7 @@ PresetManager& PresetFolderTest::makeManager()
     manager =
         std::make_unique<PresetManager> (processor, processor.state, root(), ".molt", scanner);
     manager->setPresetLoader ([this] (const void* data, int size)
-                              { processor.applyPresetData (data, size); });
+                              { return processor.applyPresetData (data, size); });
     processor.presets = manager.get();
     return *manager;
 }

@@ -40,7 +40,8 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
-    void applyPresetData (const void* data, int sizeInBytes);
+    /** False, changing nothing, for bytes that are not a state of type "OXAL_2". */
+    bool applyPresetData (const void* data, int sizeInBytes);
 
     float getValue (const juce::String& parameterId) const;
     void setValue (const juce::String& parameterId, float value);
@@ -70,7 +71,10 @@ protected:
     void TearDown() override;
 
     juce::File root() const { return temp.get().getChildFile ("presets"); }
-    juce::File addPreset (const juce::String& relativePath, const juce::String& content = "x");
+    /** A preset file holding a small state that the test processor accepts. */
+    juce::File addPreset (const juce::String& relativePath);
+    /** A file holding the text, which need be no state at all. */
+    juce::File addPreset (const juce::String& relativePath, const juce::String& content);
     PresetManager& makeManager();
 
     /** The names of a category's records, in the order the model gives them. */

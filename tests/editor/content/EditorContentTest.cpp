@@ -213,6 +213,25 @@ TEST_F (EditorFixture, TheResetButtonRestoresTheSavedDefault)
     EXPECT_FLOAT_EQ (processor->parameterManager.getParameterValue ("outputId"), 0.0f);
 }
 
+TEST_F (EditorFixture, SaveAsDefaultTellsTheUserWhenTheSettingsFileCannotBeWritten)
+{
+    openEditor();
+    int told = 0;
+    content().onDefaultNotSaved = [&told] { ++told; };
+
+    const auto settings = processor->preferences.settingsFile;
+    const auto kept = settings.getSiblingFile ("kept");
+    ASSERT_TRUE (settings.moveFileTo (kept));
+    ASSERT_TRUE (settings.createDirectory());
+    content().saveDefaultButton.onClick();
+    EXPECT_EQ (told, 1);
+
+    ASSERT_TRUE (settings.deleteRecursively());
+    ASSERT_TRUE (kept.moveFileTo (settings));
+    content().saveDefaultButton.onClick();
+    EXPECT_EQ (told, 1);
+}
+
 TEST_F (EditorFixture, ThePaintedContentIsOpaque)
 {
     openEditor();
