@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             std::abort();
         setAside.deleteFile();
     }
+
     const auto savedDefault = preferences.getChildWithName ("OXAL_2");
 
     if (savedDefault.isValid())
