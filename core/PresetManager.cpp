@@ -116,6 +116,7 @@ PresetManager::PresetManager (juce::AudioProcessor& processorToUse,
     , parameterState (state)
     , rootFolder (rootFolderToUse)
     , fileExtension (fileExtensionToUse)
+    , folderListing (rootFolderToUse, "*" + fileExtensionToUse)
 {
     weakThis = this;
 
@@ -186,14 +187,23 @@ bool PresetManager::scanPresetFolder()
         categories.try_emplace (userCategory, PresetCategory{userCategory, {}});
     }
 
+    // Scans share what is known of the folders, so they take turns.
+    const juce::ScopedLock scanning (scanLock);
+
+    if (folderListing.refresh())
+        indexMayLackFiles = indexMayHoldMissingFiles = true;
+
+    // The files found are those of the last pass, which put every one of them in the index.
+    if (!indexMayLackFiles)
+        return false;
+
+    indexMayLackFiles = false;
     bool added = false;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (rootFolder, true, "*" + fileExtension,
-                                                            juce::File::findFiles,
-                                                            juce::File::FollowSymlinks::noCycles))
+    for (const auto& file : folderListing.getFiles())
     {
-        const auto category = getCategoryForFile (entry.getFile());
-        const PresetRecord record (entry.getFile(), category);
+        const auto category = getCategoryForFile (file);
+        const PresetRecord record (file, category);
 
         const juce::ScopedWriteLock writeHold (presetLock);
         const auto [stored, newCategory] =
@@ -209,6 +219,14 @@ bool PresetManager::scanPresetFolder()
 // reading would deadlock two rescans that reach this point together.
 bool PresetManager::removeMissingPresets()
 {
+    const juce::ScopedLock scanning (scanLock);
+
+    // No file can have gone while the folders that held them stayed as they were.
+    if (!indexMayHoldMissingFiles)
+        return false;
+
+    indexMayHoldMissingFiles = false;
+
     std::vector<std::pair<juce::Identifier, juce::Identifier>> missingPresets;
     std::vector<juce::Identifier> categoriesToCheck;
 
@@ -266,13 +284,24 @@ bool PresetManager::removeMissingPresets()
         }
     }
 
+    // Another file of a removed preset's name may now take its place.
+    if (removed)
+        indexMayLackFiles = true;
+
     return removed;
 }
 
 void PresetManager::rescan()
 {
-    const auto added = scanPresetFolder();
+    const juce::ScopedLock scanning (scanLock);
+
+    auto added = scanPresetFolder();
     const auto removed = removeMissingPresets();
+
+    // A file of a removed preset's name, in another folder of its category, takes its place
+    // now, not a rescan later: a renamed sub-folder is then one change.
+    if (removed)
+        added = scanPresetFolder() || added;
 
     if (added || removed)
         postJob ([] (PresetManager& manager) { manager.notifyPresetListChanged(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PresetFolderListing.h"
 #include "PresetRecord.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -40,9 +41,11 @@ public:
 
     juce::Identifier getCategoryForFile (const juce::File& file) const;
 
-    /** Returns true when a preset or category was added. */
+    /** Returns true when a preset or category was added. Reads again only the folders that
+        changed since the last scan. */
     bool scanPresetFolder();
-    /** Returns true when a preset or category was removed. */
+    /** Returns true when a preset or category was removed. Looks only when a scan has seen
+        the folders change since the last look. */
     bool removeMissingPresets();
     void rescan();
 
@@ -116,6 +119,11 @@ private:
     bool settingCurrentPreset = false;
     const juce::File rootFolder;
     const juce::String fileExtension;
+
+    juce::CriticalSection scanLock;
+    PresetFolderListing folderListing;
+    bool indexMayLackFiles = true;
+    bool indexMayHoldMissingFiles = true;
 
     // Jobs posted to the message thread hold this, so they can tell when the model is gone.
     juce::WeakReference<PresetManager> weakThis;
