@@ -34,6 +34,16 @@ public:
     /** Tells the user that the preset file could not be saved. */
     using SaveFailureHandler = std::function<void (const juce::File& presetFile)>;
 
+    /** Shows the save dialog, starting at the suggested preset file, with the dialog's flags,
+        and then does what it is given with the file chosen (an empty one when cancelled). */
+    using SaveDialogLauncher =
+        std::function<void (const juce::File& suggested, int flags,
+                            std::function<void (const juce::File& chosen)> onChosen)>;
+
+    /** Asks whether an existing preset file may be replaced; answers through the callback. */
+    using ReplaceQuestion = std::function<void (const juce::File& presetFile,
+                                                std::function<void (bool replace)> answer)>;
+
     PresetManager (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& state,
                    const juce::File& rootFolder, const juce::String& fileExtension,
                    juce::TimeSliceThread& scannerThread);
@@ -74,11 +84,16 @@ public:
     void setPresetLoader (PresetLoader loader);
     /** Opens the load dialog when the record's file is empty or missing. */
     void loadPreset (const PresetRecord& record);
-    /** Opens the save dialog when the file is empty. Adds the preset extension to a name
+    /** Opens the save dialog when the file is empty, suggesting a preset name not taken yet;
+        the dialog asks before it replaces a file. Adds the preset extension to a name
         without it. On failure the current preset stays and the failure handler is called. */
     void savePreset (const juce::File& file);
     /** Replaces the message box that reports a failed save. */
     void setSaveFailureHandler (SaveFailureHandler handler);
+    /** Replaces the framework's file dialog for saving. */
+    void setSaveDialogLauncher (SaveDialogLauncher launcher);
+    /** Replaces the message box that asks before a preset is replaced. */
+    void setReplaceQuestion (ReplaceQuestion question);
     /** Makes the Default record current, for a state that names no preset. */
     void showNoPreset();
     void loadAdjacentPreset (bool next);
@@ -96,12 +111,15 @@ private:
 
     void onLoadChooserResult (const juce::FileChooser& chooser);
     void loadChosenFile (const juce::File& file);
-    void onSaveChooserResult (const juce::FileChooser& chooser);
+    void onSaveChooserResult (const juce::File& chosen);
     void saveChosenFile (const juce::File& file);
+    juce::File withPresetExtension (const juce::File& file) const;
     void saveFailed (const juce::File& file);
 
     PresetLoader presetLoader;
     SaveFailureHandler saveFailureHandler;
+    SaveDialogLauncher saveDialogLauncher;
+    ReplaceQuestion replaceQuestion;
     juce::TimeSliceThread& thread;
     juce::AudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameterState;
