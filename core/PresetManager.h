@@ -112,7 +112,7 @@ private:
     void onLoadChooserResult (const juce::FileChooser& chooser);
     void loadChosenFile (const juce::File& file);
     void onSaveChooserResult (const juce::File& chosen);
-    void saveChosenFile (const juce::File& file);
+    void saveChosenFile (const juce::File& chosen);
     juce::File withPresetExtension (const juce::File& file) const;
     void saveFailed (const juce::File& file);
 
