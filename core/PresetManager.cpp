@@ -127,6 +127,7 @@ PresetManager::PresetManager (juce::AudioProcessor& processorToUse,
     , parameterState (state)
     , rootFolder (rootFolderToUse)
     , fileExtension (fileExtensionToUse)
+    , folderListing (rootFolderToUse, "*" + fileExtensionToUse)
 {
     weakThis = this;
 
@@ -151,10 +152,28 @@ PresetManager::PresetManager (juce::AudioProcessor& processorToUse,
                   "The preset \"" + file.getFileNameWithoutExtension() + "\" could not be loaded.");
     };
 
-    saveChooser = std::make_unique<juce::FileChooser> (
-        "Choose output file location...",
-        userFolder.getNonexistentChildFile ("New Preset", fileExtension, true),
-        "*" + fileExtension);
+    saveDialogLauncher = [this] (const juce::File& suggested, int flags,
+                                 std::function<void (const juce::File&)> onChosen)
+    {
+        // Made for each dialog: a chooser's starting file is fixed when it is made.
+        saveChooser = std::make_unique<juce::FileChooser> ("Choose output file location...",
+                                                           suggested, "*" + fileExtension);
+        saveChooser->launchAsync (flags,
+                                  [onChosen = std::move (onChosen)] (const juce::FileChooser& c)
+                                  { onChosen (c.getResult()); });
+    };
+
+    replaceQuestion = [] (const juce::File& file, std::function<void (bool)> answer)
+    {
+        juce::AlertWindow::showOkCancelBox (
+            juce::MessageBoxIconType::QuestionIcon, "Replace preset?",
+            "A preset named \"" + file.getFileNameWithoutExtension() +
+                "\" already exists in this folder. Do you want to replace it?",
+            "Replace", "Cancel", nullptr,
+            juce::ModalCallbackFunction::create ([answer = std::move (answer)] (int result)
+                                                 { answer (result == 1); }));
+    };
+
     loadChooser =
         std::make_unique<juce::FileChooser> ("Choose preset...", rootFolder, "*" + fileExtension);
 }
@@ -201,14 +220,23 @@ bool PresetManager::scanPresetFolder()
         categories.try_emplace (userCategory, PresetCategory{userCategory, {}});
     }
 
+    // Scans share what is known of the folders, so they take turns.
+    const juce::ScopedLock scanning (scanLock);
+
+    if (folderListing.refresh())
+        indexMayLackFiles = indexMayHoldMissingFiles = true;
+
+    // The files found are those of the last pass, which put every one of them in the index.
+    if (!indexMayLackFiles)
+        return false;
+
+    indexMayLackFiles = false;
     bool added = false;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (rootFolder, true, "*" + fileExtension,
-                                                            juce::File::findFiles,
-                                                            juce::File::FollowSymlinks::noCycles))
+    for (const auto& file : folderListing.getFiles())
     {
-        const auto category = getCategoryForFile (entry.getFile());
-        const PresetRecord record (entry.getFile(), category);
+        const auto category = getCategoryForFile (file);
+        const PresetRecord record (file, category);
 
         const juce::ScopedWriteLock writeHold (presetLock);
         const auto [stored, newCategory] =
@@ -224,6 +252,14 @@ bool PresetManager::scanPresetFolder()
 // reading would deadlock two rescans that reach this point together.
 bool PresetManager::removeMissingPresets()
 {
+    const juce::ScopedLock scanning (scanLock);
+
+    // No file can have gone while the folders that held them stayed as they were.
+    if (!indexMayHoldMissingFiles)
+        return false;
+
+    indexMayHoldMissingFiles = false;
+
     std::vector<std::pair<juce::Identifier, juce::Identifier>> missingPresets;
     std::vector<juce::Identifier> categoriesToCheck;
 
@@ -281,13 +317,24 @@ bool PresetManager::removeMissingPresets()
         }
     }
 
+    // Another file of a removed preset's name may now take its place.
+    if (removed)
+        indexMayLackFiles = true;
+
     return removed;
 }
 
 void PresetManager::rescan()
 {
-    const auto added = scanPresetFolder();
+    const juce::ScopedLock scanning (scanLock);
+
+    auto added = scanPresetFolder();
     const auto removed = removeMissingPresets();
+
+    // A file of a removed preset's name, in another folder of its category, takes its place
+    // now, not a rescan later: a renamed sub-folder is then one change.
+    if (removed)
+        added = scanPresetFolder() || added;
 
     if (added || removed)
         postJob ([] (PresetManager& manager) { manager.notifyPresetListChanged(); });
@@ -559,22 +606,26 @@ void PresetManager::savePreset (const juce::File& requestedFile)
 {
     if (requestedFile.getFullPathName().isEmpty())
     {
-        saveChooser->launchAsync (juce::FileBrowserComponent::saveMode |
-                                      juce::FileBrowserComponent::canSelectFiles,
-                                  [weak = weakThis] (const juce::FileChooser& chooser)
-                                  {
-                                      if (auto* manager = weak.get())
-                                          manager->onSaveChooserResult (chooser);
-                                  });
+        // Suggested afresh each time: the name that the last save took is no longer free.
+        const auto userFolder = rootFolder.getChildFile (userCategory.toString());
+        auto suggested = userFolder.getChildFile ("New Preset" + fileExtension);
+        for (int number = 2; suggested.exists(); ++number)
+            suggested =
+                userFolder.getChildFile ("New Preset " + juce::String (number) + fileExtension);
+
+        saveDialogLauncher (suggested,
+                            juce::FileBrowserComponent::saveMode |
+                                juce::FileBrowserComponent::canSelectFiles |
+                                juce::FileBrowserComponent::warnAboutOverwriting,
+                            [weak = weakThis] (const juce::File& chosen)
+                            {
+                                if (auto* manager = weak.get())
+                                    manager->onSaveChooserResult (chosen);
+                            });
         return;
     }
 
-    // A file dialog may leave the extension off; without it the preset would never be listed.
-    const auto file =
-        requestedFile.getFileName().matchesWildcard ("*" + fileExtension,
-                                                     !juce::File::areFileNamesCaseSensitive())
-            ? requestedFile
-            : requestedFile.getSiblingFile (requestedFile.getFileName() + fileExtension);
+    const auto file = withPresetExtension (requestedFile);
 
     const auto existed = file.exists();
 
@@ -645,6 +696,25 @@ void PresetManager::setSaveFailureHandler (SaveFailureHandler handler)
     saveFailureHandler = std::move (handler);
 }
 
+void PresetManager::setSaveDialogLauncher (SaveDialogLauncher launcher)
+{
+    saveDialogLauncher = std::move (launcher);
+}
+
+void PresetManager::setReplaceQuestion (ReplaceQuestion question)
+{
+    replaceQuestion = std::move (question);
+}
+
+// A file dialog may leave the extension off; without it the preset would never be listed.
+juce::File PresetManager::withPresetExtension (const juce::File& file) const
+{
+    return file.getFileName().matchesWildcard ("*" + fileExtension,
+                                               !juce::File::areFileNamesCaseSensitive())
+               ? file
+               : file.getSiblingFile (file.getFileName() + fileExtension);
+}
+
 void PresetManager::showNoPreset()
 {
     const auto none = PresetRecord::makeDefault();
@@ -679,15 +749,28 @@ void PresetManager::loadChosenFile (const juce::File& file)
     loadPreset (PresetRecord (file, getCategoryForFile (file)));
 }
 
-void PresetManager::onSaveChooserResult (const juce::FileChooser& chooser)
+void PresetManager::onSaveChooserResult (const juce::File& chosen)
 {
-    const auto file = chooser.getResult();
-
-    if (file.getFullPathName().isNotEmpty())
-        postJob ([file] (PresetManager& manager) { manager.saveChosenFile (file); });
+    if (chosen.getFullPathName().isNotEmpty())
+        postJob ([chosen] (PresetManager& manager) { manager.saveChosenFile (chosen); });
 }
 
-void PresetManager::saveChosenFile (const juce::File& file)
+void PresetManager::saveChosenFile (const juce::File& chosen)
 {
+    // The dialog asked before replacing the file chosen; a name typed without the extension
+    // stands for another file, which the dialog never looked at.
+    const auto file = withPresetExtension (chosen);
+
+    if (file != chosen && file.existsAsFile())
+    {
+        replaceQuestion (file,
+                         [weak = weakThis, file] (bool replace)
+                         {
+                             if (auto* manager = weak.get(); manager != nullptr && replace)
+                                 manager->savePreset (file);
+                         });
+        return;
+    }
+
     savePreset (file);
 }

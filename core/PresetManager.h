@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PresetFolderListing.h"
 #include "PresetRecord.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -37,6 +38,16 @@ public:
     /** Tells the user that the preset file could not be saved. */
     using SaveFailureHandler = std::function<void (const juce::File& presetFile)>;
 
+    /** Shows the save dialog, starting at the suggested preset file, with the dialog's flags,
+        and then does what it is given with the file chosen (an empty one when cancelled). */
+    using SaveDialogLauncher =
+        std::function<void (const juce::File& suggested, int flags,
+                            std::function<void (const juce::File& chosen)> onChosen)>;
+
+    /** Asks whether an existing preset file may be replaced; answers through the callback. */
+    using ReplaceQuestion = std::function<void (const juce::File& presetFile,
+                                                std::function<void (bool replace)> answer)>;
+
     PresetManager (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& state,
                    const juce::File& rootFolder, const juce::String& fileExtension,
                    juce::TimeSliceThread& scannerThread);
@@ -44,9 +55,11 @@ public:
 
     juce::Identifier getCategoryForFile (const juce::File& file) const;
 
-    /** Returns true when a preset or category was added. */
+    /** Returns true when a preset or category was added. Reads again only the folders that
+        changed since the last scan. */
     bool scanPresetFolder();
-    /** Returns true when a preset or category was removed. */
+    /** Returns true when a preset or category was removed. Looks only when a scan has seen
+        the folders change since the last look. */
     bool removeMissingPresets();
     void rescan();
 
@@ -79,11 +92,16 @@ public:
     bool loadPreset (const PresetRecord& record);
     /** Replaces the message box that reports a preset that could not be loaded. */
     void setLoadFailureHandler (LoadFailureHandler handler);
-    /** Opens the save dialog when the file is empty. Adds the preset extension to a name
+    /** Opens the save dialog when the file is empty, suggesting a preset name not taken yet;
+        the dialog asks before it replaces a file. Adds the preset extension to a name
         without it. On failure the current preset stays and the failure handler is called. */
     void savePreset (const juce::File& file);
     /** Replaces the message box that reports a failed save. */
     void setSaveFailureHandler (SaveFailureHandler handler);
+    /** Replaces the framework's file dialog for saving. */
+    void setSaveDialogLauncher (SaveDialogLauncher launcher);
+    /** Replaces the message box that asks before a preset is replaced. */
+    void setReplaceQuestion (ReplaceQuestion question);
     /** Makes the Default record current, for a state that names no preset. */
     void showNoPreset();
     void loadAdjacentPreset (bool next);
@@ -101,14 +119,17 @@ private:
 
     void onLoadChooserResult (const juce::FileChooser& chooser);
     void loadChosenFile (const juce::File& file);
-    void onSaveChooserResult (const juce::FileChooser& chooser);
-    void saveChosenFile (const juce::File& file);
+    void onSaveChooserResult (const juce::File& chosen);
+    void saveChosenFile (const juce::File& chosen);
+    juce::File withPresetExtension (const juce::File& file) const;
     void saveFailed (const juce::File& file);
     bool loadFailed (const juce::File& file);
 
     PresetLoader presetLoader;
     SaveFailureHandler saveFailureHandler;
     LoadFailureHandler loadFailureHandler;
+    SaveDialogLauncher saveDialogLauncher;
+    ReplaceQuestion replaceQuestion;
     juce::TimeSliceThread& thread;
     juce::AudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameterState;
@@ -126,6 +147,11 @@ private:
     bool settingCurrentPreset = false;
     const juce::File rootFolder;
     const juce::String fileExtension;
+
+    juce::CriticalSection scanLock;
+    PresetFolderListing folderListing;
+    bool indexMayLackFiles = true;
+    bool indexMayHoldMissingFiles = true;
 
     // Jobs posted to the message thread hold this, so they can tell when the model is gone.
     juce::WeakReference<PresetManager> weakThis;

@@ -35,6 +35,13 @@ juce::File makePresetFolder()
         }
     }
 
+    // A library in use was last changed a while ago, not a moment before the scan.
+    const auto lastChanged = juce::Time::getCurrentTime() - juce::RelativeTime::days (1);
+    root.setLastModificationTime (lastChanged);
+    for (const auto& folder :
+         juce::RangedDirectoryIterator (root, true, "*", juce::File::findDirectories))
+        folder.getFile().setLastModificationTime (lastChanged);
+
     return root;
 }
 
@@ -165,6 +172,27 @@ void loadPresetFromRow (benchmark::State& state)
     for (auto _ : state)
         f.manager.loadPreset (preset);
 }
+
+// What the scanner thread does every second while nothing in the folder changes.
+void rescanUnchanged (benchmark::State& state)
+{
+    auto& f = fixture();
+    f.manager.rescan();
+
+    for (auto _ : state)
+        f.manager.rescan();
+}
+
+// A click on the bar's next or previous arrow, with the browser open and following.
+void stepToNextPreset (benchmark::State& state)
+{
+    auto& f = fixture();
+    auto browser = f.makeBrowser();
+    browser->setVisible (true);
+
+    for (auto _ : state)
+        f.manager.loadAdjacentPreset (true);
+}
 } // namespace
 
 BENCHMARK (buildBrowser)->Unit (benchmark::kMillisecond);
@@ -172,6 +200,8 @@ BENCHMARK (openBrowser)->Unit (benchmark::kMillisecond);
 BENCHMARK (chooseAllThenACategory)->Unit (benchmark::kMillisecond);
 BENCHMARK (followCurrentPreset)->Unit (benchmark::kMillisecond);
 BENCHMARK (loadPresetFromRow)->Unit (benchmark::kMillisecond);
+BENCHMARK (rescanUnchanged)->Unit (benchmark::kMillisecond);
+BENCHMARK (stepToNextPreset)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {

@@ -348,3 +348,159 @@ TEST_F (PresetModel, ConcurrentRescansNeverWaitOnEachOther)
 
     EXPECT_EQ (model.getPresets ("All").size(), onDisk);
 }
+
+namespace
+{
+// A library nobody touched for an hour: its folders' times lie well back, so a scan may
+// trust what it read of them.
+void ageFolders (const juce::File& root)
+{
+    const auto past = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    root.setLastModificationTime (past);
+
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (root, true, "*", juce::File::findDirectories))
+        entry.getFile().setLastModificationTime (past);
+}
+
+juce::String indexText (const PresetManager& model)
+{
+    juce::StringArray parts;
+
+    for (const auto& category : model.getCategories())
+    {
+        juce::StringArray names;
+        for (const auto& preset : model.getPresets (category))
+            names.add (preset.name.toString() + "@" +
+                       preset.file.getRelativePathFrom (
+                           preset.file.getParentDirectory().getParentDirectory()));
+
+        parts.add (category + ": " + names.joinIntoString (" "));
+    }
+
+    return parts.joinIntoString (" | ");
+}
+} // namespace
+
+TEST_F (PresetModel, OneRescanFindsEveryChangeInALibraryLeftAlone)
+{
+    const struct
+    {
+        const char* label;
+        std::function<void (const juce::File& root)> change;
+        const char* expected; // name@folder/file, by category
+    } cases[] = {
+        {"nothing", [] (const juce::File&) {},
+         "User: Mine@User/Mine.molt | Bass: Deep@Deeper/Deep.molt Low@Bass/Low.molt | "
+         "Keys: Soft@Keys/Soft.molt"},
+        {"a file added",
+         [] (const juce::File& root) { writeFile (root.getChildFile ("User/New.molt"), "x"); },
+         "User: Mine@User/Mine.molt New@User/New.molt | Bass: Deep@Deeper/Deep.molt "
+         "Low@Bass/Low.molt | Keys: Soft@Keys/Soft.molt"},
+        {"a file removed",
+         [] (const juce::File& root) { root.getChildFile ("User/Mine.molt").deleteFile(); },
+         "User:  | Bass: Deep@Deeper/Deep.molt Low@Bass/Low.molt | Keys: Soft@Keys/Soft.molt"},
+        {"a file renamed",
+         [] (const juce::File& root) {
+             root.getChildFile ("Keys/Soft.molt")
+                 .moveFileTo (root.getChildFile ("Keys/Gentle.molt"));
+         },
+         "User: Mine@User/Mine.molt | Bass: Deep@Deeper/Deep.molt Low@Bass/Low.molt | "
+         "Keys: Gentle@Keys/Gentle.molt"},
+        {"a file moved to another category",
+         [] (const juce::File& root)
+         { root.getChildFile ("Keys/Soft.molt").moveFileTo (root.getChildFile ("Soft.molt")); },
+         "User: Mine@User/Mine.molt Soft@presets/Soft.molt | Bass: Deep@Deeper/Deep.molt "
+         "Low@Bass/Low.molt"},
+        {"a category folder added",
+         [] (const juce::File& root) { writeFile (root.getChildFile ("Lead/Saw.molt"), "x"); },
+         "User: Mine@User/Mine.molt | Bass: Deep@Deeper/Deep.molt Low@Bass/Low.molt | "
+         "Keys: Soft@Keys/Soft.molt | Lead: Saw@Lead/Saw.molt"},
+        {"a category folder removed",
+         [] (const juce::File& root) { root.getChildFile ("Keys").deleteRecursively(); },
+         "User: Mine@User/Mine.molt | Bass: Deep@Deeper/Deep.molt Low@Bass/Low.molt"},
+        {"a file in a sub-folder removed",
+         [] (const juce::File& root)
+         { root.getChildFile ("Bass/Sub/Deeper/Deep.molt").deleteFile(); },
+         "User: Mine@User/Mine.molt | Bass: Low@Bass/Low.molt | Keys: Soft@Keys/Soft.molt"},
+        {"a file added in a sub-folder",
+         [] (const juce::File& root)
+         { writeFile (root.getChildFile ("Bass/Sub/Deeper/Dark.molt"), "x"); },
+         "User: Mine@User/Mine.molt | Bass: Dark@Deeper/Dark.molt Deep@Deeper/Deep.molt "
+         "Low@Bass/Low.molt | Keys: Soft@Keys/Soft.molt"},
+        {"a sub-folder renamed",
+         [] (const juce::File& root) {
+             root.getChildFile ("Bass/Sub/Deeper")
+                 .moveFileTo (root.getChildFile ("Bass/Sub/Other"));
+         },
+         "User: Mine@User/Mine.molt | Bass: Deep@Other/Deep.molt Low@Bass/Low.molt | "
+         "Keys: Soft@Keys/Soft.molt"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        manager.reset();
+        root().deleteRecursively();
+        addPreset ("User/Mine.molt");
+        addPreset ("Bass/Low.molt");
+        addPreset ("Bass/Sub/Deeper/Deep.molt");
+        addPreset ("Keys/Soft.molt");
+        ageFolders (root());
+
+        auto& model = makeManager();
+        model.rescan();
+        runPostedJobs();
+        RecordingListener listener;
+        model.addListener (&listener);
+        const auto before = indexText (model);
+
+        c.change (root());
+        model.rescan();
+        runPostedJobs();
+
+        EXPECT_EQ (indexText (model), c.expected);
+        EXPECT_EQ (listener.listChanges, before == c.expected ? 0 : 1);
+        model.removeListener (&listener);
+    }
+}
+
+TEST_F (PresetModel, AChangeWithinTheClockTickOfTheLastScanIsFound)
+{
+    addPreset ("User/A.molt");
+    ageFolders (root());
+
+    // A coarse clock gives the folder the same time before and after the change.
+    const auto user = root().getChildFile ("User");
+    const auto tick = juce::Time::getCurrentTime() - juce::RelativeTime::seconds (1);
+    user.setLastModificationTime (tick);
+
+    auto& model = makeManager();
+    model.rescan();
+
+    addPreset ("User/B.molt");
+    user.setLastModificationTime (tick);
+    model.rescan();
+
+    EXPECT_EQ (namesIn ("User"), juce::StringArray ({"A", "B"}));
+}
+
+TEST_F (PresetModel, StepsPassOverAPresetThatVanished)
+{
+    const auto first = addPreset ("User/A.molt");
+    const auto vanishing = addPreset ("User/B.molt");
+    const auto third = addPreset ("User/C.molt");
+    ageFolders (root());
+
+    auto& model = makeManager();
+    model.loadPreset (PresetRecord (first, "User"));
+
+    vanishing.deleteFile();
+    model.rescan();
+    model.loadAdjacentPreset (true);
+    EXPECT_EQ (model.getCurrentPreset(), PresetRecord (third, "User"));
+
+    model.loadAdjacentPreset (false);
+    EXPECT_EQ (model.getCurrentPreset(), PresetRecord (first, "User"));
+    EXPECT_EQ (processor.presetLoads, 3);
+}

@@ -402,3 +402,120 @@ TEST_F (PresetOperations, FilesThatCannotBeAppliedAreReportedAndNeverBecomeCurre
     EXPECT_EQ (processor.presetLoads, 1);
     EXPECT_EQ (processor.getValue ("gainId"), 33.0f);
 }
+
+namespace
+{
+/** Stands in for the save dialog: keeps what the model opened it with, and chooses a file. */
+struct SaveDialog
+{
+    explicit SaveDialog (PresetManager& model)
+    {
+        model.setSaveDialogLauncher (
+            [this] (const juce::File& suggestedFile, int flags,
+                    std::function<void (const juce::File&)> onChosen)
+            {
+                suggested = suggestedFile;
+                openedWith = flags;
+                choose = std::move (onChosen);
+            });
+    }
+
+    juce::File suggested;
+    int openedWith = 0;
+    std::function<void (const juce::File&)> choose;
+};
+
+constexpr int saveDialogFlags = juce::FileBrowserComponent::saveMode |
+                                juce::FileBrowserComponent::canSelectFiles |
+                                juce::FileBrowserComponent::warnAboutOverwriting;
+} // namespace
+
+TEST_F (PresetOperations, EachSaveDialogSuggestsAFreeNameAndWarnsBeforeReplacing)
+{
+    auto& model = makeManager();
+    SaveDialog dialog (model);
+    const auto user = root().getChildFile ("User");
+
+    // Save, accept the suggestion, move a knob, and again.
+    const struct
+    {
+        const char* suggestion;
+        float gain;
+    } saves[] = {{"New Preset.molt", 10.0f}, {"New Preset 2.molt", 20.0f}};
+
+    for (const auto& save : saves)
+    {
+        SCOPED_TRACE (save.suggestion);
+        processor.setValue ("gainId", save.gain);
+        dialog.choose = nullptr;
+        model.savePreset ({});
+
+        ASSERT_TRUE (dialog.choose);
+        EXPECT_EQ (dialog.suggested.getFullPathName(),
+                   user.getChildFile (save.suggestion).getFullPathName());
+        EXPECT_FALSE (dialog.suggested.exists());
+        EXPECT_EQ (dialog.openedWith, saveDialogFlags);
+
+        dialog.choose (dialog.suggested);
+        runPostedJobs();
+        EXPECT_EQ (model.getCurrentPreset(), PresetRecord (dialog.suggested, "User"));
+    }
+
+    for (const auto& save : saves)
+    {
+        const auto state = stateIn (user.getChildFile (save.suggestion));
+        ASSERT_NE (state, nullptr);
+        EXPECT_EQ (parameterValueIn (*state, "gainId").getFloatValue(), save.gain);
+    }
+
+    // A cancelled dialog saves nothing.
+    model.savePreset ({});
+    dialog.choose ({});
+    runPostedJobs();
+    EXPECT_EQ (filesIn (user), 2);
+}
+
+TEST_F (PresetOperations, ATypedNameOfAnExistingPresetIsReplacedOnlyWhenTheUserSaysSo)
+{
+    const auto warm = addPreset ("User/Warm.molt", "old bytes");
+
+    const struct
+    {
+        const char* typed;
+        bool asked; // by the model; the dialog itself asks about the very file chosen
+        bool answer;
+        bool replaced;
+    } cases[] = {
+        {"User/Warm", true, false, false},
+        {"User/Warm", true, true, true},
+        {"User/Warm.molt", false, false, true},
+        {"User/Fresh", false, false, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.typed) + (c.answer ? ", answered yes" : ""));
+        writeFile (warm, "old bytes");
+        root().getChildFile ("User/Fresh.molt").deleteFile();
+        auto& model = makeManager();
+        SaveDialog dialog (model);
+        std::vector<juce::File> questions;
+        model.setReplaceQuestion (
+            [&questions, &c] (const juce::File& file, std::function<void (bool)> answer)
+            {
+                questions.push_back (file);
+                answer (c.answer);
+            });
+
+        model.savePreset ({});
+        ASSERT_TRUE (dialog.choose);
+        dialog.choose (root().getChildFile (c.typed));
+        runPostedJobs();
+
+        EXPECT_EQ (questions, c.asked ? std::vector<juce::File>{warm} : std::vector<juce::File>{});
+        EXPECT_EQ (warm.loadFileAsString() != "old bytes", c.replaced);
+        EXPECT_EQ (model.getCurrentPreset() == PresetRecord (warm, "User"), c.replaced);
+    }
+
+    EXPECT_TRUE (root().getChildFile ("User/Fresh.molt").existsAsFile());
+}
