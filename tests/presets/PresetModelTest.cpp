@@ -301,7 +301,7 @@ TEST_F (PresetModel, JobsStillQueuedWhenTheModelIsGoneDoNothing)
     EXPECT_EQ (listener.currentChanges.size(), callsBefore);
 }
 
-TEST_F (PresetModel, ConcurrentRescansNeverWaitOnEachOther)
+TEST_F (PresetModel, ConcurrentRescansNeverDeadlock)
 {
     for (int i = 0; i < 12; ++i)
         addPreset ("Cat" + juce::String (i % 4) + "/P" + juce::String (i) + ".molt");
