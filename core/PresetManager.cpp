@@ -113,6 +113,10 @@ bool writeReplacing (const juce::File& target, const juce::MemoryBlock& bytes)
             return false;
     }
 
+    // A full disk can take part of a write without reporting an error.
+    if (temporary.getFile().getSize() != (juce::int64) bytes.getSize())
+        return false;
+
     return temporary.overwriteTargetFileWithTemporary();
 }
 } // namespace
@@ -725,15 +729,25 @@ void PresetManager::showNoPreset()
 
 void PresetManager::loadAdjacentPreset (bool next)
 {
+    const auto current = getCurrentPreset();
+
+    // A preset that could not be loaded stays listed; the next step goes on from it rather
+    // than back to it, so the user can step past it.
+    const auto from =
+        refusedStep.has_value() && refusedStep->first == current ? refusedStep->second : current;
+
     std::optional<PresetRecord> target;
     {
         const juce::ScopedReadLock readHold (presetLock);
-        target = pickAdjacent (categories, getCurrentPreset(), next);
+        target = pickAdjacent (categories, from, next);
     }
 
+    refusedStep.reset();
+
     // Loaded without the hold: setting the current preset rescans, which takes the write lock.
-    if (target.has_value())
-        loadPreset (*target);
+    if (target.has_value() && !loadPreset (*target) && target->file.existsAsFile() &&
+        getCurrentPreset() == current)
+        refusedStep.emplace (current, *target);
 }
 
 void PresetManager::onLoadChooserResult (const juce::FileChooser& chooser)

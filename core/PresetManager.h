@@ -8,6 +8,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 /** The preset model: an index of the preset files under one root folder, grouped into
     categories, the current preset (mirrored in the state tree's "Curr_Preset" child), and
@@ -144,6 +146,8 @@ private:
     juce::CriticalSection currentPresetLock;
     std::atomic<bool> savingPreset{false};
     bool loadingPreset = false;
+    // The current preset when a step was refused, and the preset it could not load.
+    std::optional<std::pair<PresetRecord, PresetRecord>> refusedStep;
     bool settingCurrentPreset = false;
     const juce::File rootFolder;
     const juce::String fileExtension;

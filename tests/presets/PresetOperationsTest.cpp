@@ -1,9 +1,12 @@
 #include "PresetTestSupport.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <optional>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -261,6 +264,39 @@ TEST_F (PresetOperations, FailedSaveKeepsTheCurrentPresetAndTellsTheUser)
     }
 }
 
+TEST_F (PresetOperations, ASaveThatTheDiskTakesOnlyPartOfKeepsTheOldPresetAndTellsTheUser)
+{
+    const auto other = addPreset ("User/Other.molt");
+    const auto target = addPreset ("User/Target.molt", "old bytes");
+    auto& model = makeManager();
+    model.loadPreset (PresetRecord (other, "User"));
+    const auto folderBefore = filesIn (target.getParentDirectory());
+
+    // A full disk may take the first bytes of a write without an error; the file size
+    // limit does the same, in a child process so that this one keeps writing.
+    const auto child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        ::signal (SIGXFSZ, SIG_IGN);
+        const rlimit limit{32, RLIM_INFINITY};
+        ::setrlimit (RLIMIT_FSIZE, &limit);
+
+        bool reported = false;
+        model.setSaveFailureHandler ([&reported] (const juce::File&) { reported = true; });
+        model.savePreset (target);
+        ::_exit ((reported ? 1 : 0) |
+                 (model.getCurrentPreset() == PresetRecord (other, "User") ? 2 : 0));
+    }
+
+    int status = 0;
+    ::waitpid (child, &status, 0);
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), 3) << "1: the user was told, 2: the current preset stayed";
+    EXPECT_EQ (target.loadFileAsString(), "old bytes");
+    EXPECT_EQ (filesIn (target.getParentDirectory()), folderBefore);
+}
+
 TEST_F (PresetOperations, ANameWithoutTheExtensionGetsIt)
 {
     auto& model = makeManager();
@@ -401,6 +437,40 @@ TEST_F (PresetOperations, FilesThatCannotBeAppliedAreReportedAndNeverBecomeCurre
     // Only the foreign bytes reached the loader, which refused them.
     EXPECT_EQ (processor.presetLoads, 1);
     EXPECT_EQ (processor.getValue ("gainId"), 33.0f);
+}
+
+TEST_F (PresetOperations, StepsPassAPresetThatCannotBeLoadedAfterTellingTheUser)
+{
+    const auto a = addPreset ("User/A.molt");
+    const auto broken = addPreset ("User/B.molt", "not a state of this plug-in");
+    const auto c = addPreset ("User/C.molt");
+    auto& model = makeManager();
+    std::vector<juce::File> reported;
+    model.setLoadFailureHandler ([&reported] (const juce::File& file)
+                                 { reported.push_back (file); });
+    ASSERT_TRUE (model.loadPreset (PresetRecord (a, "User")));
+
+    const struct
+    {
+        bool next;
+        juce::File refused;
+        juce::File current;
+    } steps[] = {
+        {true, broken, a},
+        {true, {}, c},
+        {false, broken, c},
+        {false, {}, a},
+    };
+
+    for (const auto& step : steps)
+    {
+        reported.clear();
+        model.loadAdjacentPreset (step.next);
+        EXPECT_EQ (reported, step.refused == juce::File()
+                                 ? std::vector<juce::File>()
+                                 : std::vector<juce::File> ({step.refused}));
+        EXPECT_EQ (model.getCurrentPreset(), PresetRecord (step.current, "User"));
+    }
 }
 
 namespace
