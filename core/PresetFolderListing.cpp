@@ -87,6 +87,7 @@ bool PresetFolderListing::refresh()
     if (first)
         top = std::make_unique<Folder> (root);
 
+    foldersRead = 0;
     std::vector<const juce::File*> searched;
     return refresh (*top, searched) || first;
 }
@@ -102,6 +103,7 @@ bool PresetFolderListing::refresh (Folder& folder, std::vector<const juce::File*
     {
         const auto readAt = juce::Time::getCurrentTime();
         auto entries = folder.read (pattern);
+        ++foldersRead;
 
         changed = entries.size() != folder.entries.size();
         for (size_t i = 0; !changed && i < entries.size(); ++i)

@@ -24,6 +24,9 @@ public:
     /** The preset files as of the last refresh. */
     std::vector<juce::File> getFiles() const;
 
+    /** How many folders the last refresh had to list again. */
+    int getFoldersReadByLastRefresh() const { return foldersRead; }
+
 private:
     struct Folder;
 
@@ -33,6 +36,7 @@ private:
     const juce::File root;
     const juce::String pattern;
     std::unique_ptr<Folder> top;
+    mutable int foldersRead = 0;
 
     JUCE_DECLARE_NON_COPYABLE (PresetFolderListing)
 };

@@ -1,3 +1,4 @@
+#include "PresetFolderListing.h"
 #include "PresetTestSupport.h"
 
 #include <atomic>
@@ -483,6 +484,27 @@ TEST_F (PresetModel, AChangeWithinTheClockTickOfTheLastScanIsFound)
     model.rescan();
 
     EXPECT_EQ (namesIn ("User"), juce::StringArray ({"A", "B"}));
+}
+
+TEST_F (PresetModel, ARescanListsAgainOnlyTheFoldersThatChanged)
+{
+    for (int i = 0; i < 40; ++i)
+        addPreset ("Cat" + juce::String (i % 4) + "/Sub" + juce::String (i % 2) + "/P" +
+                   juce::String (i) + ".molt");
+    ageFolders (root());
+
+    PresetFolderListing listing (root(), "*.molt");
+    ASSERT_TRUE (listing.refresh());
+    EXPECT_EQ (listing.getFoldersReadByLastRefresh(), 9); // the root, 4 categories, 4 below
+    EXPECT_EQ (listing.getFiles().size(), 40u);
+
+    EXPECT_FALSE (listing.refresh());
+    EXPECT_EQ (listing.getFoldersReadByLastRefresh(), 0);
+
+    addPreset ("Cat2/Sub0/New.molt");
+    EXPECT_TRUE (listing.refresh());
+    EXPECT_EQ (listing.getFoldersReadByLastRefresh(), 1);
+    EXPECT_EQ (listing.getFiles().size(), 41u);
 }
 
 TEST_F (PresetModel, StepsPassOverAPresetThatVanished)
