@@ -157,6 +157,8 @@ TEST_P (HostedPlugin_, LatencyFollowsTheOversamplingFactor)
         buffer.clear();
         reference.processBlock (buffer, midi);
 
+        // Both report a change of factor from the message thread.
+        pumpMessages (100);
         const int expected = reference.getLatencySamples();
         EXPECT_TRUE (pumpUntil ([&] { return plugin->getLatencySamples() == expected; }))
             << "factor " << factor << ": " << plugin->getLatencySamples() << " not " << expected;
