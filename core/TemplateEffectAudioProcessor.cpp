@@ -136,6 +136,23 @@ void TemplateEffectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
 
     parameterManager.dispatchPendingChanges();
 
+    // One input feeding more outputs, as a VST2 host may ask for: the engine takes the mono
+    // input, and every output carries its result.
+    if (getTotalNumInputChannels() == 1 && buffer.getNumChannels() > 1)
+    {
+        juce::AudioBuffer<float> mono (buffer.getArrayOfWritePointers(), 1, buffer.getNumSamples());
+        processChannels (mono);
+        for (int c = 1; c < buffer.getNumChannels(); ++c)
+            juce::FloatVectorOperations::copy (buffer.getWritePointer (c),
+                                               buffer.getReadPointer (0), buffer.getNumSamples());
+        return;
+    }
+
+    processChannels (buffer);
+}
+
+void TemplateEffectAudioProcessor::processChannels (juce::AudioBuffer<float>& buffer)
+{
     // Unprepared, or more channels than the oversampler was built for: pass through.
     if (preparedBlockSize == 0 || buffer.getNumChannels() > oversamplerChannels)
         return;
@@ -162,9 +179,11 @@ void TemplateEffectAudioProcessor::processChunk (juce::AudioBuffer<float>& buffe
     }
 
     // Each engine stage takes the whole run at once; the right channel takes part only when
-    // there are exactly two.
+    // there are exactly two. The oversampler hands back every channel it was made for, and
+    // one the block lacks only holds earlier samples.
     auto upsampled = oversampler->processSamplesUp (block);
-    const auto upChannels = static_cast<int> (upsampled.getNumChannels());
+    const auto upChannels =
+        static_cast<int> (juce::jmin (upsampled.getNumChannels(), block.getNumChannels()));
     if (upChannels > 0)
         effect.processSamples (upsampled.getChannelPointer (0),
                                upChannels == 2 ? upsampled.getChannelPointer (1) : nullptr,

@@ -125,6 +125,7 @@ private:
     void makeOversamplers (int numChannels);
     void useOversampler (int factorExponent);
     void prepareEngine();
+    void processChannels (juce::AudioBuffer<float>& buffer);
     void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
     void timerCallback() override;
 
