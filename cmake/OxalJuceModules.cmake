@@ -123,7 +123,8 @@ if(OXAL_TSAN)
         set_source_files_properties(${module_sources} PROPERTIES
             COMPILE_OPTIONS "-O0;-fno-sanitize=thread;-g0")
     endforeach()
-    foreach(module juce_audio_basics juce_audio_processors)
+    foreach(module juce_audio_basics juce_audio_processors juce_core juce_data_structures
+                   juce_events)
         get_target_property(module_sources juce::${module} INTERFACE_SOURCES)
         set_source_files_properties(${module_sources} PROPERTIES COMPILE_OPTIONS -O0)
     endforeach()
