@@ -136,7 +136,7 @@ void TemplateEffectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
 
     parameterManager.dispatchPendingChanges();
 
-    // One input feeding more outputs, as a VST2 host may ask for: the engine takes the mono
+    // One input feeding more outputs, as a host may ask for: the engine takes the mono
     // input, and every output carries its result.
     if (getTotalNumInputChannels() == 1 && buffer.getNumChannels() > 1)
     {
