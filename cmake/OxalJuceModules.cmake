@@ -111,6 +111,26 @@ if(OXAL_FUZZ)
     return()
 endif()
 
+if(OXAL_TSAN)
+    # The thread test runs the core alone, as the fuzzers do. Only the modules whose code
+    # runs on more than one thread there are instrumented; the others only have to link,
+    # and compile unoptimised and uninstrumented in a fraction of the time.
+    target_link_libraries(oxal_juce_shared PRIVATE juce::juce_audio_processors juce::juce_dsp)
+    # The test runs the message loop itself, as a host does.
+    target_compile_definitions(oxal_juce_shared PUBLIC ${OXAL_JUCE_MODAL_DEFINITIONS})
+    foreach(module juce_audio_formats juce_dsp juce_graphics juce_gui_basics juce_gui_extra)
+        get_target_property(module_sources juce::${module} INTERFACE_SOURCES)
+        set_source_files_properties(${module_sources} PROPERTIES
+            COMPILE_OPTIONS "-O0;-fno-sanitize=thread;-g0")
+    endforeach()
+    foreach(module juce_audio_basics juce_audio_processors juce_core juce_data_structures
+                   juce_events)
+        get_target_property(module_sources juce::${module} INTERFACE_SOURCES)
+        set_source_files_properties(${module_sources} PROPERTIES COMPILE_OPTIONS -O0)
+    endforeach()
+    return()
+endif()
+
 # The framework is compiled once, by the plug-in: tests and tools take its objects, except
 # those of the two modules they need built otherwise. Their modal loops live in the message
 # loop only, so the plug-in's menus and dialogs stay modeless in both.

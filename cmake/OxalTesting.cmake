@@ -1,7 +1,7 @@
 # Every test carries the label of its area, so that `ctest -L <label>` runs one area alone.
 include(GoogleTest)
 
-set(OXAL_TEST_LABELS dsp core presets editor host fuzz)
+set(OXAL_TEST_LABELS dsp core presets editor host fuzz tsan)
 
 function(oxal_check_test_label label)
     if(NOT label IN_LIST OXAL_TEST_LABELS)

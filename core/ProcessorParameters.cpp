@@ -298,15 +298,18 @@ void TemplateEffectAudioProcessor::onOversampleChanged (float value)
 {
     const int factorExponent = juce::jlimit (0, 2, static_cast<int> (value));
 
-    // A preset load sets the factor back to what it was; a new oversampler and a fresh
-    // prepare would click for nothing.
-    if (preparedBlockSize > 0 && factorExponent == oversamplerFactorExponent &&
-        oversamplerChannels == juce::jmax (1, getTotalNumOutputChannels()))
+    // The factor in use already (as after prepare, or a preset that sets it back): a fresh
+    // start of the filters would click for nothing. Before the first prepare, prepare
+    // takes the factor from the parameter.
+    if (factorExponent == oversamplerFactorExponent || preparedBlockSize == 0)
         return;
 
-    // Runs on the audio thread: allocating here is the accepted price of a factor change.
-    rebuildOversampler (factorExponent, getTotalNumOutputChannels());
-    prepareToPlay (currentSampleRate, currentBlockSize);
+    // Audio thread: every oversampler was made and sized in prepare, so this only switches
+    // and clears, which leaves it as a newly made one, and retunes the engine.
+    useOversampler (factorExponent);
+    oversampler->reset();
+    latencyToReport.store (juce::roundToInt (oversampler->getLatencyInSamples()));
+    prepareEngine();
 }
 
 void TemplateEffectAudioProcessor::onRatioChanged (float value)

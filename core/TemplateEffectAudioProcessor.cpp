@@ -33,7 +33,8 @@ TemplateEffectAudioProcessor::TemplateEffectAudioProcessor()
     else
         preferences.tree.appendChild (parameterManager.valueTreeState->copyState(), nullptr);
 
-    rebuildOversampler (1, 2);
+    makeOversamplers (2);
+    useOversampler (1);
 
     presetManager = std::make_unique<PresetManager> (
         *this, *parameterManager.valueTreeState, getPresetFolder(), ".molt", presetScannerThread);
@@ -42,10 +43,13 @@ TemplateEffectAudioProcessor::TemplateEffectAudioProcessor()
 
     // A background scan: the old scale's 2 of 10 is the framework's low priority now.
     presetScannerThread.startThread (juce::Thread::Priority::low);
+
+    startTimer (20);
 }
 
 TemplateEffectAudioProcessor::~TemplateEffectAudioProcessor()
 {
+    stopTimer();
     presetScannerThread.removeAllClients();
     presetScannerThread.stopThread (1000);
 }
@@ -55,12 +59,19 @@ const juce::String TemplateEffectAudioProcessor::getName() const
     return "OXAL-2";
 }
 
-void TemplateEffectAudioProcessor::rebuildOversampler (int factorExponent, int numChannels)
+void TemplateEffectAudioProcessor::makeOversamplers (int numChannels)
 {
     oversamplerChannels = juce::jmax (1, numChannels);
-    oversamplerFactorExponent = factorExponent;
     preparedBlockSize = 0;
-    oversampler = std::make_unique<StereoOversampler> (oversamplerChannels, factorExponent);
+    for (int factorExponent = 0; factorExponent < 3; ++factorExponent)
+        oversamplers[static_cast<size_t> (factorExponent)] =
+            std::make_unique<StereoOversampler> (oversamplerChannels, factorExponent);
+}
+
+void TemplateEffectAudioProcessor::useOversampler (int factorExponent)
+{
+    oversamplerFactorExponent = juce::jlimit (0, 2, factorExponent);
+    oversampler = oversamplers[static_cast<size_t> (oversamplerFactorExponent)].get();
 }
 
 void TemplateEffectAudioProcessor::prepareToPlay (double sampleRate,
@@ -69,16 +80,30 @@ void TemplateEffectAudioProcessor::prepareToPlay (double sampleRate,
     currentSampleRate = sampleRate;
     currentBlockSize = maximumExpectedSamplesPerBlock;
 
-    // A host may change the channel layout between prepares; the oversampler must
-    // have a buffer for every channel it is handed.
+    // A host may change the channel layout between prepares; the oversamplers must
+    // have a buffer for every channel they are handed.
     if (oversamplerChannels != juce::jmax (1, getTotalNumOutputChannels()))
-        rebuildOversampler (oversamplerFactorExponent, getTotalNumOutputChannels());
+        makeOversamplers (getTotalNumOutputChannels());
 
-    preparedBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
-    oversampler->prepare (preparedBlockSize);
-    setLatencySamples (juce::roundToInt (oversampler->getLatencyInSamples()));
+    const int blockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
+    for (auto& o : oversamplers)
+        o->prepare (blockSize);
+    preparedBlockSize = blockSize;
+
+    // The factor the parameter holds now, restored state or saved default included, so
+    // that the latency the host reads next is already the one it will keep.
+    useOversampler (static_cast<int> (parameterManager.getParameterValue (oversampleSpec.id)));
+    const int latency = juce::roundToInt (oversampler->getLatencyInSamples());
+    latencyToReport.store (latency);
+    setLatencySamples (latency);
 
     prepareEngine();
+}
+
+void TemplateEffectAudioProcessor::timerCallback()
+{
+    if (const int latency = latencyToReport.load(); latency >= 0)
+        setLatencySamples (latency);
 }
 
 void TemplateEffectAudioProcessor::prepareEngine()
@@ -111,6 +136,23 @@ void TemplateEffectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
 
     parameterManager.dispatchPendingChanges();
 
+    // One input feeding more outputs, as a host may ask for: the engine takes the mono
+    // input, and every output carries its result.
+    if (getTotalNumInputChannels() == 1 && buffer.getNumChannels() > 1)
+    {
+        juce::AudioBuffer<float> mono (buffer.getArrayOfWritePointers(), 1, buffer.getNumSamples());
+        processChannels (mono);
+        for (int c = 1; c < buffer.getNumChannels(); ++c)
+            juce::FloatVectorOperations::copy (buffer.getWritePointer (c),
+                                               buffer.getReadPointer (0), buffer.getNumSamples());
+        return;
+    }
+
+    processChannels (buffer);
+}
+
+void TemplateEffectAudioProcessor::processChannels (juce::AudioBuffer<float>& buffer)
+{
     // Unprepared, or more channels than the oversampler was built for: pass through.
     if (preparedBlockSize == 0 || buffer.getNumChannels() > oversamplerChannels)
         return;
@@ -137,9 +179,11 @@ void TemplateEffectAudioProcessor::processChunk (juce::AudioBuffer<float>& buffe
     }
 
     // Each engine stage takes the whole run at once; the right channel takes part only when
-    // there are exactly two.
+    // there are exactly two. The oversampler hands back every channel it was made for, and
+    // one the block lacks only holds earlier samples.
     auto upsampled = oversampler->processSamplesUp (block);
-    const auto upChannels = static_cast<int> (upsampled.getNumChannels());
+    const auto upChannels =
+        static_cast<int> (juce::jmin (upsampled.getNumChannels(), block.getNumChannels()));
     if (upChannels > 0)
         effect.processSamples (upsampled.getChannelPointer (0),
                                upChannels == 2 ? upsampled.getChannelPointer (1) : nullptr,

@@ -7,9 +7,12 @@
 #include "StereoOversampler.h"
 #include "VexorEffect.h"
 
+#include <array>
+#include <atomic>
+
 /** The plug-in as the host sees it: parameters, audio path around the oversampler,
     host state, the saved default state and the preset model. */
-class TemplateEffectAudioProcessor : public juce::AudioProcessor
+class TemplateEffectAudioProcessor : public juce::AudioProcessor, private juce::Timer
 {
 public:
     TemplateEffectAudioProcessor();
@@ -108,7 +111,11 @@ public:
         outputSpec, autogainSpec, soloSpec;
     juce::String helpPropertyId;
     ParamSpec transientBoostSpec;
-    std::unique_ptr<StereoOversampler> oversampler;
+    // One oversampler per factor (1x, 2x, 4x), all prepared with the host's settings, so
+    // that a factor change on the audio thread only switches between them.
+    std::array<std::unique_ptr<StereoOversampler>, 3> oversamplers;
+    // The one in use, one of the above.
+    StereoOversampler* oversampler = nullptr;
     double currentSampleRate = 44100.0;
     int currentBlockSize = 512;
     juce::TimeSliceThread presetScannerThread{"Preset Scanner Thread"};
@@ -118,15 +125,23 @@ public:
 
 private:
     void fillSpecs();
-    void rebuildOversampler (int factorExponent, int numChannels);
+    void makeOversamplers (int numChannels);
+    void useOversampler (int factorExponent);
     void prepareEngine();
+    void processChannels (juce::AudioBuffer<float>& buffer);
     void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
+    void timerCallback() override;
 
-    // What the current oversampler was built for, so a host layout change can be met.
+    // What the oversamplers were built for, so a host layout change can be met, and the
+    // factor in use.
     int oversamplerChannels = 2;
     int oversamplerFactorExponent = 1;
-    // The block size the oversampler's buffers were sized for; 0 until prepared.
+    // The block size the oversamplers' buffers were sized for; 0 until prepared.
     int preparedBlockSize = 0;
+    // The latency of the oversampler in use, -1 until prepared. Hosts read the reported
+    // latency on the message thread, so a switch on the audio thread leaves it here for
+    // the timer to report.
+    std::atomic<int> latencyToReport{-1};
     // Hosts ask for it every block; looking it up by id each time shows in small blocks.
     juce::AudioProcessorParameter* hostBypassParameter = nullptr;
 

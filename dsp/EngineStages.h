@@ -66,14 +66,13 @@ struct OutputMeter
     }
 };
 
-// Brick-wall peak limiter with instant attack; it fades in once after the stage is prepared.
+// Brick-wall peak limiter with instant attack, holding the ceiling from the first sample: a
+// new instance may meet a loud input with its gain already high.
 struct OutputLimiter
 {
     double floorDb = -96.0;
     double floorGain = std::pow (10.0, -4.8);
     Envelope envelope{0.0, 100.0, Vexor::logResidualOnePercent};
-    // Left at the default 500 ms; its coefficient stays 1 until the stage is prepared.
-    Vexor::Smoothing::SmootherGeneric<double> enableSmoother;
 
     void process (double xL, double xR, double& yL, double& yR)
     {
@@ -94,11 +93,8 @@ struct OutputLimiter
             limGain[i] = follow (x[i]);
         gains (limGain, n);
 
-        double s[Vexor::chunkLength];
-        enableSmoother.process (1.0, s, n);
-
         for (size_t i = 0; i < n; ++i)
-            y[i] = apply (x[i], limGain[i], s[i]);
+            y[i] = apply (x[i], limGain[i]);
     }
 
     // One sample's step of the envelope, which follows how far the peak is over the ceiling.
@@ -146,12 +142,10 @@ struct OutputLimiter
         }
     }
 
-    // The limited sample, faded in by the enable smoother's value s.
-    static Vexor::DoublePair apply (Vexor::DoublePair x, double limGain, double s)
+    // The limited sample.
+    static Vexor::DoublePair apply (Vexor::DoublePair x, double limGain)
     {
-        using Vexor::DoublePair;
-        return DoublePair::both (1.0 - s) * x +
-               DoublePair::both (s) * (DoublePair::both (limGain) * x);
+        return Vexor::DoublePair::both (limGain) * x;
     }
 
 private:

@@ -22,7 +22,6 @@ void VexorEffect::prepare (double rate)
 void VexorEffect::prepareOutput (double rate)
 {
     limiter.envelope.setSampleRate (rate);
-    limiter.enableSmoother.setSampleRate (rate);
     outputActiveSmoother.setSampleRate (rate);
     outputGain.smoother.setSampleRate (rate);
     outputPeakHold.setSampleRate (rate);
@@ -55,7 +54,7 @@ bool VexorEffect::hasFiniteState() const
         return false;
 
     for (const auto* smoother : {&mixSmoother, &activeSmoother, &outputActiveSmoother,
-                                 &outputGain.smoother, &limiter.enableSmoother, &wetGain.smoother})
+                                 &outputGain.smoother, &wetGain.smoother})
         if (!(std::isfinite (smoother->current) && std::isfinite (smoother->previous)))
             return false;
 
@@ -391,8 +390,6 @@ void VexorEffect::processOutputSamples (Sample* left, Sample* right, size_t numS
         limiter.envelope = limiterEnvelope;
         limiter.gains (limGain, n);
 
-        double s[chunk];
-        limiter.enableSmoother.process (1.0, s, n);
         double og[chunk];
         outputGain.process (og, n);
 
@@ -401,7 +398,7 @@ void VexorEffect::processOutputSamples (Sample* left, Sample* right, size_t numS
         for (size_t i = 0; i < n; ++i)
         {
             const DoublePair y =
-                Vexor::OutputLimiter::apply (x[i], limGain[i], s[i]) * DoublePair::both (og[i]);
+                Vexor::OutputLimiter::apply (x[i], limGain[i]) * DoublePair::both (og[i]);
             const DoublePair magnitude = abs (y);
             v[i] = (magnitude.first() + magnitude.second()) * 0.5;
             peakHold.process (v[i]);

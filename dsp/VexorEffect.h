@@ -55,7 +55,9 @@ public:
     Vexor::RelaxedAtomic<double> amount{0.5};
     Vexor::Smoothing::SmootherGeneric<double> mixSmoother{20.0, 0.0};
     Vexor::Smoothing::SmootherGeneric<double> activeSmoother{20.0, 0.0};
-    Vexor::Smoothing::SmootherGeneric<double> outputActiveSmoother{20.0, 0.0};
+    // Starts on: the stage's bypass fade would let the signal in front of the limiter
+    // through, and the oversampled stage fades a new engine in already.
+    Vexor::Smoothing::SmootherGeneric<double> outputActiveSmoother{20.0, 1.0};
     KVComp compressor;
     Vexor::OutputGainStage outputGain;
     Biquad shapeHighShelf{Biquad::highShelf, 10000.0, 1.0, 3.0};

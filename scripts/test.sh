@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds, and runs every test: the
 # CTest suite of the main build and the engine's tests without SSE2, then the fuzz
-# targets (clang, sanitizers) over a fixed input set. The editor's tests open windows:
+# targets (clang, sanitizers) over a fixed input set and the processor's thread test under
+# ThreadSanitizer. The editor's tests open windows:
 # without a DISPLAY they get a private Xvfb.
 # Last, the Windows build, hosted under Wine and compared with the Linux build.
 #
 #   scripts/test.sh          everything
-#   scripts/test.sh quick    everything but the fuzz build and the Windows build
+#   scripts/test.sh quick    everything but the sanitizer builds and the Windows build
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,6 +43,11 @@ cmake --build build-fuzz -j"$(nproc)"
 phase_done "fuzz build"
 ctest --test-dir build-fuzz --output-on-failure -j"$(nproc)"
 phase_done "fuzz replay"
+
+bash scripts/configure-tsan.sh
+cmake --build build-tsan -j"$(nproc)"
+ctest --test-dir build-tsan --output-on-failure
+phase_done "thread sanitizer"
 
 bash scripts/build-windows.sh
 phase_done "windows build"

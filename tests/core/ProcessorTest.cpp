@@ -59,14 +59,15 @@ TEST_F (Processor, IdentityTowardsTheHost)
 TEST_F (Processor, FirstBlockBringsTheEngineInLineWithTheDefaults)
 {
     prepare();
-    EXPECT_EQ (processor->oversampler->getOversamplingFactor(), 2u);
+    const auto* prepared = processor->oversampler;
+    EXPECT_EQ (prepared->getOversamplingFactor(), 1u);
     EXPECT_DOUBLE_EQ (processor->effect.compressor.ratio, 12.0);
 
     processor->effect.compressor.ratio = 0.0;
     runBlock();
 
     const auto& e = processor->effect;
-    EXPECT_EQ (processor->oversampler->getOversamplingFactor(), 1u);
+    EXPECT_EQ (processor->oversampler, prepared);
     EXPECT_EQ (processor->getLatencySamples(), 0);
     EXPECT_TRUE (e.active);
     EXPECT_FALSE (e.solo);
@@ -250,33 +251,89 @@ TEST_F (Processor, EitherBypassAloneBypassesTheEngine)
     }
 }
 
-TEST_F (Processor, OversamplingChangesLatencyWithinTheBlock)
+// The latency a host reads right after prepare is already final, whichever way the factor
+// came: the first block finds nothing to change.
+TEST_F (Processor, LatencyIsFinalRightAfterPrepare)
+{
+    juce::MemoryBlock state4x;
+    {
+        TemplateEffectAudioProcessor source;
+        setParameterValue (source, "oversampleId", 2.0f);
+        source.getStateInformation (state4x);
+    }
+
+    struct Case
+    {
+        const char* name;
+        float factor; // -1: from the restored 4x state
+        int channels;
+        int latency;
+    };
+    const Case cases[] = {
+        {"1x", 0.0f, 2, 0},
+        {"2x", 1.0f, 2, 4},
+        {"4x", 2.0f, 2, 6},
+        {"mono 4x", 2.0f, 1, 6},
+        {"restored 4x state", -1.0f, 2, 6},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto p = std::make_unique<TemplateEffectAudioProcessor>();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (c.channels));
+        layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (c.channels));
+        ASSERT_TRUE (p->setBusesLayout (layout));
+        if (c.factor < 0.0f)
+            p->setStateInformation (state4x.getData(), static_cast<int> (state4x.getSize()));
+        else
+            setParameterValue (*p, "oversampleId", c.factor);
+        p->prepareToPlay (48000.0, 256);
+        EXPECT_EQ (p->getLatencySamples(), c.latency);
+
+        const auto* prepared = p->oversampler;
+        juce::AudioBuffer<float> buffer (c.channels, 256);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        p->processBlock (buffer, midi);
+        EXPECT_EQ (p->oversampler, prepared);
+        EXPECT_EQ (p->getLatencySamples(), c.latency);
+    }
+}
+
+// The audio thread switches the oversampler at once; the host, which reads the latency on
+// the message thread, is told there.
+TEST_F (Processor, AFactorChangeReportsItsLatencyOnTheMessageThread)
 {
     prepare (48000.0, 256);
     runBlock (256);
     EXPECT_EQ (processor->getLatencySamples(), 0);
 
+    const auto latencyAfterMessages = [this]
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        return processor->getLatencySamples();
+    };
+
     setValue ("oversampleId", 2.0f);
     runBlock (256);
     EXPECT_EQ (processor->oversampler->getOversamplingFactor(), 4u);
-    const int latency4x = processor->getLatencySamples();
-    EXPECT_GT (latency4x, 0);
+    EXPECT_EQ (processor->getLatencySamples(), 0);
+    EXPECT_EQ (latencyAfterMessages(), 6);
 
     setValue ("oversampleId", 1.0f);
     runBlock (256);
-    const int latency2x = processor->getLatencySamples();
-    EXPECT_GT (latency2x, 0);
-    EXPECT_LT (latency2x, latency4x);
+    EXPECT_EQ (latencyAfterMessages(), 4);
 
     // Back and forth between two blocks: the factor at dispatch time is the one in use,
     // so the oversampler stays.
-    auto* before = processor->oversampler.get();
+    auto* before = processor->oversampler;
     setValue ("oversampleId", 2.0f);
     setValue ("oversampleId", 1.0f);
     runBlock (256);
-    EXPECT_EQ (processor->oversampler.get(), before);
+    EXPECT_EQ (processor->oversampler, before);
     EXPECT_EQ (processor->oversampler->getOversamplingFactor(), 2u);
-    EXPECT_EQ (processor->getLatencySamples(), latency2x);
+    EXPECT_EQ (latencyAfterMessages(), 4);
 }
 
 // A preset keeps the oversampling factor in use; one saved at another factor must not
@@ -311,7 +368,7 @@ TEST_F (Processor, APresetSavedAtAnotherFactorLeavesTheSoundAlone)
     {
         if (block == 8)
         {
-            oversamplerBefore = processor->oversampler.get();
+            oversamplerBefore = processor->oversampler;
             processor->applyPresetData (preset.getData(), static_cast<int> (preset.getSize()));
         }
         for (int i = 0; i < 256; ++i)
@@ -324,7 +381,7 @@ TEST_F (Processor, APresetSavedAtAnotherFactorLeavesTheSoundAlone)
         for (int i = 0; i < 256; ++i)
             ASSERT_EQ (buffer.getSample (0, i), twinBuffer.getSample (0, i)) << block << ":" << i;
     }
-    EXPECT_EQ (processor->oversampler.get(), oversamplerBefore);
+    EXPECT_EQ (processor->oversampler, oversamplerBefore);
     EXPECT_EQ (processor->oversampler->getOversamplingFactor(), 2u);
 }
 
@@ -644,10 +701,10 @@ TEST_F (Processor, PrepareOrResetAfterNonFiniteStateStartsAfresh)
             used->processBlock (buffer, midi);
         }
         const VexorEffect& e = used->effect;
-        const double limiterFade = e.limiter.enableSmoother.current;
+        const double meterLevel = e.outputMeter.envelope.state;
         const double reduction = e.compressor.grEnvelope.state;
         restart();
-        EXPECT_EQ (e.limiter.enableSmoother.current, limiterFade);
+        EXPECT_EQ (e.outputMeter.envelope.state, meterLevel);
         EXPECT_EQ (e.compressor.grEnvelope.state, reduction);
 
         used->effect.compressor.grEnvelope.state = nan;

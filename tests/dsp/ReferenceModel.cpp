@@ -305,7 +305,6 @@ void ReferenceModel::prepare (double rate)
 void ReferenceModel::prepareOutput (double rate)
 {
     limiterEnvelope.setSampleRate (rate);
-    limiterEnable.setSampleRate (rate);
     outputActiveSmoother.setSampleRate (rate);
     outputGainSmoother.setSampleRate (rate);
     outputPeakHold.setSampleRate (rate);
@@ -406,9 +405,8 @@ void ReferenceModel::processOutput (double& left, double& right, int numChannels
     const double over = peakDb > -0.1 ? peakDb + 0.1 : 0.0;
     const double e = limiterEnvelope.process (over);
     const double limGain = std::pow (10.0, -e / 20.0);
-    const double s = limiterEnable.process (1.0);
-    double yL = (1.0 - s) * xL + s * (limGain * xL);
-    double yR = (1.0 - s) * xR + s * (limGain * xR);
+    double yL = limGain * xL;
+    double yR = limGain * xR;
 
     const double og = outputGainSmoother.process (mute ? 0.0 : outputGain);
     yL = yL * og;

@@ -158,7 +158,7 @@ public:
 private:
     Smoother mixSmoother{20.0, 0.0};
     Smoother activeSmoother{20.0, 0.0};
-    Smoother outputActiveSmoother{20.0, 0.0};
+    Smoother outputActiveSmoother{20.0, 1.0};
     Smoother outputGainSmoother{20.0, 1.0};
     Filter shapeHighShelf{Filter::highShelf, 10000.0, 1.0, 3.0};
     Filter shapeLowShelf{Filter::lowShelf, 100.0, 1.0, 3.0};
@@ -167,7 +167,6 @@ private:
     Follower meterEnvelope{0.0, 6000.0, onePercent, -48.0};
 
     Follower limiterEnvelope{0.0, 100.0, onePercent};
-    Smoother limiterEnable;
 
     GrHold grHold;
     PeakHold outputPeakHold;

@@ -55,18 +55,11 @@ void snapOn (Vexor::Smoothing::SmootherGeneric<double>& smoother)
     smoother.updateCoefficient();
 }
 
-// Runs a constant stereo sample through the output stage until the limiter's fade-in
-// has settled, then for another second so the peak hold only knows the steady output.
+// Runs a constant stereo sample through the output stage for a second and a half: past the
+// peak hold's restart after a second, so that it holds the steady output.
 void settleOutputStage (VexorEffect& effect, double inL, double inR, double& outL, double& outR)
 {
-    for (int i = 0; i < 1000000 && !effect.limiter.enableSmoother.settled(); ++i)
-    {
-        outL = inL;
-        outR = inR;
-        effect.processOutput (outL, outR, 2);
-    }
-    ASSERT_TRUE (effect.limiter.enableSmoother.settled());
-    for (int i = 0; i < 44100; ++i)
+    for (int i = 0; i < 66150; ++i)
     {
         outL = inL;
         outR = inR;
@@ -197,6 +190,7 @@ TEST (VexorEffect, RunsOfSamplesMatchSamplesOneAtATime)
         const int channels = mono ? 1 : 2;
 
         bool settledWhileBypassed = false;
+        int holdsCompared = 0;
         size_t start = 0;
         for (size_t k = 0; start < signal.size(); ++k)
         {
@@ -232,12 +226,20 @@ TEST (VexorEffect, RunsOfSamplesMatchSamplesOneAtATime)
                                 bySample->compressor.gainReductionMeterDb));
             ASSERT_TRUE (close (byRun->grHold.value, bySample->grHold.value));
             ASSERT_TRUE (close (byRun->outputMeter.levelDb, bySample->outputMeter.levelDb));
-            ASSERT_TRUE (close (byRun->outputPeakHold.value, bySample->outputPeakHold.value));
+            // At the limiter's ceiling a rounding difference decides which sample sets a new
+            // high, and so when the one-second hold restarts: holds are compared when they
+            // restarted together.
+            if (byRun->outputPeakHold.count == bySample->outputPeakHold.count)
+            {
+                ASSERT_TRUE (close (byRun->outputPeakHold.value, bySample->outputPeakHold.value));
+                ++holdsCompared;
+            }
             settledWhileBypassed =
                 settledWhileBypassed || (!byRun->active && byRun->activeSmoother.settled());
             start += n;
         }
         EXPECT_TRUE (settledWhileBypassed);
+        EXPECT_GT (holdsCompared, 400);
     }
 }
 
@@ -352,7 +354,8 @@ TEST (VexorEffect, MuteGlidesTheOutputToSilenceWhileMetersRun)
     EXPECT_LT (effect->outputMeter.levelDb, levelBefore - 20.0);
 }
 
-TEST (VexorEffect, LimiterHoldsTheCeilingOnceFadedIn)
+// From the first sample of a new engine on: a host may render loud audio at once.
+TEST (VexorEffect, LimiterHoldsTheCeiling)
 {
     struct Case
     {
@@ -371,7 +374,11 @@ TEST (VexorEffect, LimiterHoldsTheCeilingOnceFadedIn)
         auto effect = std::make_unique<VexorEffect>();
         effect->prepareOutput (44100.0);
 
-        double l = 0.0, r = 0.0;
+        double l = c.inL, r = c.inR;
+        effect->processOutput (l, r, 2);
+        EXPECT_NEAR (l, c.outL, 1e-12);
+        EXPECT_NEAR (r, c.outR, 1e-12);
+
         settleOutputStage (*effect, c.inL, c.inR, l, r);
         EXPECT_NEAR (l, c.outL, 1e-12);
         EXPECT_NEAR (r, c.outR, 1e-12);

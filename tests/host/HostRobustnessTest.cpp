@@ -52,19 +52,6 @@ Outcome stress (juce::AudioPluginInstance& plugin, int blockSize, int numBlocks,
     }
     return outcome;
 }
-
-// The limiter fades in over half a second after the first prepare; the bound below holds
-// once it is fully on.
-void fadeInLimiter (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
-{
-    juce::MidiBuffer midi;
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    for (int done = 0; done < static_cast<int> (0.6 * sampleRate); done += blockSize)
-    {
-        buffer.clear();
-        plugin.processBlock (buffer, midi);
-    }
-}
 } // namespace
 
 using HostRobustness = HostFixture;
@@ -80,7 +67,6 @@ TEST_P (HostRobustness, EveryRateBlockSizeAndFactorStaysFiniteAndBounded)
             auto plugin = load (sampleRate, blockSize);
             ASSERT_NE (plugin, nullptr);
             const int numBlocks = juce::jmax (2, static_cast<int> (0.1 * sampleRate) / blockSize);
-            fadeInLimiter (*plugin, sampleRate, blockSize);
 
             for (int oversampling = 0; oversampling < 3; ++oversampling)
             {

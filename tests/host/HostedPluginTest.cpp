@@ -157,6 +157,8 @@ TEST_P (HostedPlugin_, LatencyFollowsTheOversamplingFactor)
         buffer.clear();
         reference.processBlock (buffer, midi);
 
+        // Both report a change of factor from the message thread.
+        pumpMessages (100);
         const int expected = reference.getLatencySamples();
         EXPECT_TRUE (pumpUntil ([&] { return plugin->getLatencySamples() == expected; }))
             << "factor " << factor << ": " << plugin->getLatencySamples() << " not " << expected;
@@ -204,6 +206,43 @@ TEST_P (HostedPlugin_, StereoAndMonoLayoutsProcessAudio)
     juce::String error;
     auto surround = HostedPlugin::load (pluginFile(), 48000.0, 512, 6, error);
     EXPECT_TRUE (surround == nullptr || surround->getTotalNumOutputChannels() == 2);
+}
+
+// The framework's hosts ask for it as a mono track feeding a stereo bus: both outputs carry
+// what a mono instance gives.
+TEST_P (HostedPlugin_, MonoInStereoOutCarriesTheMonoResultOnBothOutputs)
+{
+    auto plugin = load (44100.0, 256);
+    auto mono = load (44100.0, 256, 1);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_NE (mono, nullptr);
+    plugin->releaseResources();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::mono());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    ASSERT_TRUE (plugin->setBusesLayout (layout));
+    plugin->prepareToPlay (44100.0, 256);
+    for (auto* p : {plugin.get(), mono.get()})
+    {
+        param (*p, "minMaxId").setValueNotifyingHost (1.0f);
+        param (*p, "oversampleId").setValueNotifyingHost (1.0f);
+    }
+
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 40; ++block)
+    {
+        juce::AudioBuffer<float> buffer (2, 256), reference (1, 256);
+        fillTestSignal (reference, block * 256);
+        buffer.copyFrom (0, 0, reference, 0, 0, 256);
+        buffer.clear (1, 0, 256);
+        plugin->processBlock (buffer, midi);
+        mono->processBlock (reference, midi);
+        for (int i = 0; i < 256; ++i)
+        {
+            ASSERT_EQ (buffer.getSample (0, i), reference.getSample (0, i)) << block << ":" << i;
+            ASSERT_EQ (buffer.getSample (1, i), reference.getSample (0, i)) << block << ":" << i;
+        }
+    }
 }
 
 TEST_P (HostedPlugin_, OutputEqualsTheInProcessProcessor)

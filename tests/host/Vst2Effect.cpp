@@ -122,6 +122,39 @@ void Vst2Effect::suspendAndResume()
     dispatch (Vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
 }
 
+bool Vst2Effect::setSpeakerArrangement (int numInputs, int numOutputs)
+{
+    const auto arrangement = [] (int numChannels)
+    {
+        Vst2::VstSpeakerArrangement a{};
+        a.type = numChannels == 1 ? Vst2::kSpeakerArrMono : Vst2::kSpeakerArrStereo;
+        a.numChannels = numChannels;
+        for (int c = 0; c < numChannels; ++c)
+            a.speakers[c].type = numChannels == 1 ? Vst2::kSpeakerM : Vst2::kSpeakerL + c;
+        return a;
+    };
+    auto in = arrangement (numInputs);
+    auto out = arrangement (numOutputs);
+    return dispatch (Vst2::effSetSpeakerArrangement, 0,
+                     reinterpret_cast<juce::pointer_sized_int> (&in), &out, 0.0f) != 0;
+}
+
+void Vst2Effect::setBypass (bool bypassed)
+{
+    // FST marks the opcode deprecated; hosts send it all the same.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const int opcode = Vst2::effSetBypass;
+#pragma GCC diagnostic pop
+    dispatch (opcode, 0, bypassed ? 1 : 0, nullptr, 0.0f);
+}
+
+void Vst2Effect::processReplacing (float** inputs, float** outputs, int numSamples)
+{
+    auto& e = aeffect (effect);
+    e.processReplacing (&e, inputs, outputs, numSamples);
+}
+
 Vst2Effect::Pin Vst2Effect::pinProperties (bool input, int index) const
 {
     struct Guarded

@@ -30,6 +30,14 @@ public:
     /** Off and on again, as a host does around a change of settings. */
     void suspendAndResume();
 
+    /** Asks for a main layout of mono or stereo in and out, as a host does before it
+        resumes the effect; returns whether the effect took it. */
+    bool setSpeakerArrangement (int numInputs, int numOutputs);
+    /** The host's bypass switch. */
+    void setBypass (bool bypassed);
+    /** One block through the effect's processing entry, with the host's own channels. */
+    void processReplacing (float** inputs, float** outputs, int numSamples);
+
     struct Pin
     {
         bool known = false;

@@ -3,10 +3,12 @@
 #include "HostFixture.h"
 #include "Vst2Effect.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 using namespace ParameterCases;
 
@@ -252,5 +254,65 @@ TEST_P (Vst2Host, PinPropertiesStayInsideTheStruct)
             EXPECT_EQ (pin.shortLabel, pin.label.substring (0, 8));
         }
         EXPECT_FALSE (effect.pinProperties (input, 2).known);
+    }
+}
+
+// A host with a mono source and a stereo bus asks for one input and two outputs: the mono
+// result goes to both outputs, processed or bypassed.
+TEST_P (Vst2Host, MonoInStereoOutCarriesTheMonoResultOnBothOutputs)
+{
+    constexpr int blockSize = 256;
+    enum class Bypass
+    {
+        none,
+        parameter,
+        host
+    };
+    for (const Bypass bypass : {Bypass::none, Bypass::parameter, Bypass::host})
+    {
+        SCOPED_TRACE (static_cast<int> (bypass));
+        auto plugin = load (48000.0, blockSize);
+        auto mono = load (48000.0, blockSize, 1);
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_NE (mono, nullptr);
+        Vst2Effect effect (*plugin);
+        Vst2Effect monoEffect (*mono);
+        ASSERT_TRUE (effect.setSpeakerArrangement (1, 2));
+        effect.suspendAndResume();
+
+        for (auto* e : {&effect, &monoEffect})
+        {
+            e->setParameter (hostIndex ("minMaxId"), 0.9f);
+            e->setParameter (hostIndex ("oversampleId"), 0.5f);
+            if (bypass == Bypass::parameter)
+                e->setParameter (hostIndex ("bypass"), 1.0f);
+            if (bypass == Bypass::host)
+                e->setBypass (true);
+        }
+
+        std::vector<float> input (blockSize), left (blockSize), right (blockSize),
+            reference (blockSize);
+        float* in[] = {input.data()};
+        float* out[] = {left.data(), right.data()};
+        float* monoIn[] = {input.data()};
+        float* monoOut[] = {reference.data()};
+        for (int block = 0; block < 40; ++block)
+        {
+            for (int i = 0; i < blockSize; ++i)
+                input[static_cast<size_t> (i)] =
+                    0.9f * std::sin (0.021f * static_cast<float> (block * blockSize + i));
+            std::fill (right.begin(), right.end(), 0.5f);
+            effect.processReplacing (in, out, blockSize);
+            monoEffect.processReplacing (monoIn, monoOut, blockSize);
+            for (size_t i = 0; i < static_cast<size_t> (blockSize); ++i)
+            {
+                ASSERT_EQ (left[i], reference[i]) << block << ":" << i;
+                ASSERT_EQ (right[i], reference[i]) << block << ":" << i;
+            }
+        }
+        // Processed, the output differs from the input; bypassed, it is the input, late
+        // by the oversampler's latency.
+        const bool changed = std::abs (reference[100] - input[100 - 4]) > 1.0e-3f;
+        EXPECT_EQ (changed, bypass == Bypass::none);
     }
 }

@@ -8,8 +8,8 @@ namespace PluginCheck
 {
 namespace
 {
-// A little over a second per setting: far past the latency at 4x, and past the 500 ms in
-// which the output limiter fades in after a fresh start.
+// A little over a second per setting: far past the latency at 4x and the glides of a fresh
+// start.
 constexpr int blocksPerSetting = 94;
 // Platforms may round the last bit of a library function differently; anything larger
 // is a real difference in processing.

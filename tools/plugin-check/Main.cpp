@@ -121,7 +121,7 @@ int run (const Options& options)
                           fixed (juce::Decibels::gainToDecibels (peak, -200.0f), 2) + " dBFS");
         if (&setting == &heavySetting)
         {
-            // After the limiter's fade-in a loud enough input rests at its ceiling.
+            // Once the glides have settled, a loud enough input rests at the limiter's ceiling.
             const auto settledPeak = juce::Decibels::gainToDecibels (
                 peakOf (audio, start + static_cast<size_t> (2 * sampleRate * 0.8)), -200.0f);
             checks.check (std::abs (settledPeak + 0.1f) < 0.01f,
