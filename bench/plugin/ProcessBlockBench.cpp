@@ -41,7 +41,40 @@ void processBlock (benchmark::State& state)
         benchmark::Counter (static_cast<double> (state.iterations()) * blockSize / sampleRate,
                             benchmark::Counter::kIsRate);
 }
+
+// A block whose parameter dispatch switches between 1x and 4x, as automation of the factor
+// does: the switch itself on the audio thread, then the block at the new factor.
+void factorSwitchBlock (benchmark::State& state)
+{
+    const int blockSize = static_cast<int> (state.range (0));
+
+    TemplateEffectAudioProcessor processor;
+    processor.enableAllBuses();
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (1);
+    bool fourTimes = false;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        fourTimes = !fourTimes;
+        setNormalised (processor, "oversampleId", fourTimes ? 1.0f : 0.0f);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
+        state.ResumeTiming();
+
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+}
 } // namespace
+
+BENCHMARK (factorSwitchBlock)->Arg (512)->ArgName ("block")->Unit (benchmark::kMicrosecond);
 
 BENCHMARK (processBlock)
     ->ArgsProduct ({{0, 1, 2}, {0, 1}, {64, 512}})
