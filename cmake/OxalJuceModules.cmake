@@ -8,7 +8,6 @@
 # executable carries exactly one compiled framework.
 
 set(OXAL_JUCE_MODULES
-    juce::juce_audio_utils
     juce::juce_audio_processors
     juce::juce_dsp
     juce::juce_opengl)

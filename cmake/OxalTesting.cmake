@@ -15,6 +15,10 @@ endfunction()
 function(oxal_add_test_suite target)
     cmake_parse_arguments(PARSE_ARGV 1 suite "" "LABEL" "PROPERTIES")
     oxal_check_test_label("${suite_LABEL}")
+    # A test file's own code compiles in well under a second; loading the framework's
+    # headers takes about three. Compiled in batches, the suite pays that once a batch.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
         PROPERTIES LABELS ${suite_LABEL} ${suite_PROPERTIES})
 endfunction()

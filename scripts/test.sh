@@ -41,11 +41,19 @@ fi
 bash scripts/configure-fuzz.sh
 cmake --build build-fuzz -j"$(nproc)"
 phase_done "fuzz build"
-ctest --test-dir build-fuzz --output-on-failure -j"$(nproc)"
-phase_done "fuzz replay"
 
+# The replay keeps one compiler's worth of the machine idle for most of its run: the
+# thread-sanitized build takes it meanwhile.
+ctest --test-dir build-fuzz --output-on-failure -j"$(nproc)" >build-fuzz/replay.log 2>&1 &
+replay=$!
 bash scripts/configure-tsan.sh
-cmake --build build-tsan -j"$(nproc)"
+tsan_build=0
+cmake --build build-tsan -j"$(nproc)" || tsan_build=$?
+replay_status=0
+wait "$replay" || replay_status=$?
+cat build-fuzz/replay.log
+[ "$replay_status" -eq 0 ] && [ "$tsan_build" -eq 0 ]
+phase_done "fuzz replay and thread-sanitizer build"
 ctest --test-dir build-tsan --output-on-failure
 phase_done "thread sanitizer"
 

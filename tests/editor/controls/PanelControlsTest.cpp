@@ -6,7 +6,7 @@
 
 namespace
 {
-bool isYellow (juce::Colour c)
+bool isPanelYellow (juce::Colour c)
 {
     return c.getAlpha() > 100 && c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() < 190;
 }
@@ -59,7 +59,7 @@ TEST (PanelSlider, DrawsAYellowLineUpToAWhiteDotAndNothingElse)
 
     const auto image = paintOf (slider);
 
-    EXPECT_TRUE (isYellow (image.getPixelAt (20, 4)));
+    EXPECT_TRUE (isPanelYellow (image.getPixelAt (20, 4)));
     EXPECT_TRUE (isWhite (image.getPixelAt (49, 4)));
     EXPECT_EQ (image.getPixelAt (75, 4).getAlpha(), 0);
     EXPECT_EQ (image.getPixelAt (20, 0).getAlpha(), 0);
@@ -76,7 +76,7 @@ TEST (PanelSlider, AVerticalLineRisesFromTheBottomCentre)
 
     const auto image = paintOf (slider);
 
-    EXPECT_TRUE (isYellow (image.getPixelAt (4, 80)));
+    EXPECT_TRUE (isPanelYellow (image.getPixelAt (4, 80)));
     EXPECT_TRUE (isWhite (image.getPixelAt (4, 49)));
     EXPECT_EQ (image.getPixelAt (4, 20).getAlpha(), 0);
 }
@@ -95,7 +95,7 @@ TEST (PanelSlider, ATwoValueSliderPutsTheDotAtItsMaximum)
     const int maxX = static_cast<int> (slider.getPositionOfValue (0.7));
 
     EXPECT_TRUE (isWhite (image.getPixelAt (maxX, 4)));
-    EXPECT_TRUE (isYellow (image.getPixelAt (minX + 1, 4)));
+    EXPECT_TRUE (isPanelYellow (image.getPixelAt (minX + 1, 4)));
     EXPECT_EQ (image.getPixelAt (minX - 6, 4).getAlpha(), 0);
 }
 
@@ -160,16 +160,16 @@ TEST_F (OversampleDropdownTest, TheClosedBoxShowsTheFactorOnlyForAKnownItem)
 
     box.setSelectedId (0, juce::dontSendNotification);
     auto image = paintOf (box);
-    EXPECT_EQ (countPixels (image, isYellow), 0);
+    EXPECT_EQ (countPixels (image, isPanelYellow), 0);
     EXPECT_GT (countPixels (image, [] (juce::Colour c) { return c.getAlpha() > 0; }), 0);
 
     box.setSelectedId (2, juce::dontSendNotification);
     image = paintOf (box);
-    EXPECT_GT (countPixels (image, isYellow), 10);
+    EXPECT_GT (countPixels (image, isPanelYellow), 10);
 
     box.setItemTexts ({"1x"});
     image = paintOf (box);
-    EXPECT_EQ (countPixels (image, isYellow), 0);
+    EXPECT_EQ (countPixels (image, isPanelYellow), 0);
 }
 
 TEST_F (OversampleDropdownTest, APopupItemAsksForAHundredPixelsAndTheBoxsWidthAtLeast)

@@ -1,7 +1,7 @@
 // Checks the embedded animations with rlottie itself, the renderer the editor uses.
 
+#include "EmbeddedAnimation.h"
 #include "lottie/LottieAnimation.h"
-#include "OxalAnimations.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +32,6 @@ const AnimationCase animationCases[] = {
     {"Tilt", 160, 120, {0, 64, 127}, 0, 0},       {"Preserve_L", 86, 86, {0, 127}, +1, 0},
     {"Preserve_R", 86, 86, {0, 127}, -1, 0},
 };
-
-juce::String embeddedAnimation (const juce::String& name)
-{
-    int size = 0;
-    const auto* data = OxalAnimations::getNamedResource ((name + "_json").toRawUTF8(), size);
-    return data != nullptr ? juce::String::fromUTF8 (data, size) : juce::String();
-}
 
 /** An rlottie handle for one embedded text, loaded the way the editor loads it. */
 struct Parsed

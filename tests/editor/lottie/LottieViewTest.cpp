@@ -1,5 +1,5 @@
+#include "EmbeddedAnimation.h"
 #include "lottie/RLottieComponent.h"
-#include "OxalAnimations.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,6 @@
 
 namespace
 {
-juce::String embeddedAnimation (const juce::String& name)
-{
-    int size = 0;
-    const auto* data = OxalAnimations::getNamedResource ((name + "_json").toRawUTF8(), size);
-    return data != nullptr ? juce::String::fromUTF8 (data, size) : juce::String();
-}
-
 int renderCalls = 0;
 
 void countingRender (Lottie_Animation* animation, size_t frame, uint32_t* buffer, size_t width,

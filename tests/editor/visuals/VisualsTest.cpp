@@ -236,7 +236,7 @@ TEST (Visuals, ReadingsBelowWhatCanBeSeenDrawNothing)
 }
 
 /** Counts the repaints a component asks for, without a window to draw them. */
-struct RepaintCounter : juce::CachedComponentImage
+struct RepaintTally : juce::CachedComponentImage
 {
     int repaints = 0;
     void paint (juce::Graphics&) override {}
@@ -252,7 +252,7 @@ struct RepaintCounter : juce::CachedComponentImage
 
 /** Asks the component whether its reading changed, after the change is applied. */
 template <typename Visual>
-int repaintsAfter (Visual& visual, RepaintCounter& counter, const std::function<void()>& change)
+int repaintsAfter (Visual& visual, RepaintTally& counter, const std::function<void()>& change)
 {
     change();
     counter.repaints = 0;
@@ -266,7 +266,7 @@ TEST (Visuals, RepaintOnlyWhenWhatTheyWouldDrawChanges)
 
     FakeGainSource gain;
     GainReductionGraphComponent rings (&gain);
-    auto* ringRepaints = new RepaintCounter;
+    auto* ringRepaints = new RepaintTally;
     rings.setCachedComponentImage (ringRepaints);
     rings.setSize (120, 100);
     rings.setVisible (true);
@@ -295,7 +295,7 @@ TEST (Visuals, RepaintOnlyWhenWhatTheyWouldDrawChanges)
 
     FakeLevelSource level;
     GradientGraphComponent disc (&level);
-    auto* discRepaints = new RepaintCounter;
+    auto* discRepaints = new RepaintTally;
     disc.setCachedComponentImage (discRepaints);
     disc.setSize (120, 100);
     disc.setVisible (true);
@@ -322,7 +322,7 @@ TEST (Visuals, RepaintOnlyWhenWhatTheyWouldDrawChanges)
         EXPECT_EQ (repaintsAfter (disc, *discRepaints, c.change), c.repaints) << c.what;
 
     GainReductionGraphComponent noRings (nullptr);
-    auto* noRingRepaints = new RepaintCounter;
+    auto* noRingRepaints = new RepaintTally;
     noRings.setCachedComponentImage (noRingRepaints);
     noRings.setVisible (true);
     EXPECT_EQ (repaintsAfter (noRings, *noRingRepaints, [] {}), 0);
