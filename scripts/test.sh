@@ -52,7 +52,9 @@ cmake --build build-tsan -j"$(nproc)" || tsan_build=$?
 replay_status=0
 wait "$replay" || replay_status=$?
 cat build-fuzz/replay.log
-[ "$replay_status" -eq 0 ] && [ "$tsan_build" -eq 0 ]
+if [ "$replay_status" -ne 0 ] || [ "$tsan_build" -ne 0 ]; then
+    exit 1
+fi
 phase_done "fuzz replay and thread-sanitizer build"
 ctest --test-dir build-tsan --output-on-failure
 phase_done "thread sanitizer"
