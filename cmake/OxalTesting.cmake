@@ -18,7 +18,8 @@ function(oxal_add_test_suite target)
     # A test file's own code compiles in well under a second; loading the framework's
     # headers takes about three. Compiled in batches, the suite pays that once a batch.
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    # Batched, a file's types in an unnamed namespace sit in another file as far as GCC knows.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
         PROPERTIES LABELS ${suite_LABEL} ${suite_PROPERTIES})
 endfunction()
