@@ -1,5 +1,6 @@
 #include "Preferences.h"
 
+#include "FileReplace.h"
 #include "NumberChecks.h"
 #include "TextChecks.h"
 
@@ -7,8 +8,6 @@
 
 namespace
 {
-constexpr int settingsBufferSize = 16384;
-
 // Some editors put a byte order mark in front of what they save.
 constexpr juce::uint8 byteOrderMark[] = {0xef, 0xbb, 0xbf};
 
@@ -289,32 +288,12 @@ bool Preferences::write()
     const juce::ScopedLock writing (fileWriteLock());
     const juce::InterProcessLock::ScopedLockType acrossProcesses (interProcessLock);
 
-    // The whole tree goes to a file beside the settings and replaces them only once it is
-    // complete: a writer that dies or runs out of space midway leaves the old file whole.
+    // Written beside the settings, which it replaces only once complete.
     const auto target = settingsFile.getLinkedTarget();
-    const juce::TemporaryFile temporary (
-        target,
-        target.getSiblingFile ("." + target.getFileName() + "-" +
-                               juce::String::toHexString (juce::Random().nextInt64()) + ".part"));
     juce::MemoryOutputStream bytes;
     tree.writeToStream (bytes);
-    {
-        juce::FileOutputStream output (temporary.getFile(), settingsBufferSize);
-
-        if (!output.openedOk() || !output.write (bytes.getData(), bytes.getDataSize()))
-            return false;
-
-        output.flush();
-
-        if (output.getStatus().failed())
-            return false;
-    }
-
-    // A full disk can take part of a write without reporting an error.
-    if (temporary.getFile().getSize() != (juce::int64) bytes.getDataSize())
-        return false;
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return replaceFileWith (target, "." + target.getFileName() + "-", bytes.getData(),
+                            bytes.getDataSize());
 }
 
 juce::ValueTree Preferences::getChildWithName (const juce::Identifier& type) const

@@ -1,9 +1,9 @@
 #include "PresetManager.h"
 
+#include "FileReplace.h"
 #include "StoredTreeLimits.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -18,7 +18,6 @@ const juce::Identifier userCategory ("User");
 const juce::Identifier allCategory ("All");
 
 constexpr int rescanIntervalMs = 1000;
-constexpr int presetBufferSize = 16384;
 
 // How far up the path a file outside the usual layout is followed for its category.
 constexpr int maxCategoryDepth = 10;
@@ -89,35 +88,16 @@ void tellUser (const juce::String& title, const juce::String& message)
                                                 message);
 }
 
-// The new bytes go beside the target and replace it only once complete, so a failed save
-// never costs the user the preset that was there. The helper's name is short, so it fits
-// wherever the preset's own name does, and does not match the preset pattern, so no scan
-// indexes it. A preset the user may not write is not replaced either.
+// The new bytes replace the preset only once complete, so a failed save never costs the user
+// the preset that was there. The helper file's name is short, so it fits wherever the
+// preset's own name does, and does not match the preset pattern, so no scan indexes it. A
+// preset the user may not write is not replaced either.
 bool writeReplacing (const juce::File& target, const juce::MemoryBlock& bytes)
 {
     if (target.exists() && !target.hasWriteAccess())
         return false;
 
-    const juce::TemporaryFile temporary (
-        target, target.getSiblingFile (
-                    ".preset-" + juce::String::toHexString (juce::Random().nextInt64()) + ".part"));
-    {
-        juce::FileOutputStream output (temporary.getFile(), presetBufferSize);
-
-        if (!output.openedOk() || !output.write (bytes.getData(), bytes.getSize()))
-            return false;
-
-        output.flush();
-
-        if (output.getStatus().failed())
-            return false;
-    }
-
-    // A full disk can take part of a write without reporting an error.
-    if (temporary.getFile().getSize() != (juce::int64) bytes.getSize())
-        return false;
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return replaceFileWith (target, ".preset-", bytes.getData(), bytes.getSize());
 }
 } // namespace
 

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Writes the bytes to a new file beside the target, named from the prefix, a random number
+    and ".part", and puts it in the target's place only once it is complete: a writer that dies
+    or runs out of space midway leaves the old file whole. False when any step failed; the
+    target is then as it was. */
+bool replaceFileWith (const juce::File& target, const juce::String& temporaryPrefix,
+                      const void* data, size_t numBytes);
