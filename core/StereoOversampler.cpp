@@ -591,3 +591,23 @@ void StereoOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& block)
     if (fractionalDelay > 0.0f)
         delay.process (output.data(), blockChannels, numSamples);
 }
+
+juce::dsp::AudioBlock<float> StereoOversampler::getUpsampledRun (size_t numSamples) noexcept
+{
+    if (stages.empty() || maximumBlockSize == 0)
+        return {};
+    jassert (numSamples <= static_cast<size_t> (maximumBlockSize));
+    return {stages.back().channels.data(), static_cast<size_t> (numChannels),
+            numSamples << stages.size()};
+}
+
+void StereoOversampler::copyDownStateFrom (const StereoOversampler& other) noexcept
+{
+    jassert (other.stages.size() == stages.size() && other.numChannels == numChannels);
+    for (size_t s = 0; s < juce::jmin (stages.size(), other.stages.size()); ++s)
+    {
+        stages[s].down = other.stages[s].down;
+        stages[s].delayDown = other.stages[s].delayDown;
+    }
+    delay = other.delay;
+}

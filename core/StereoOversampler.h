@@ -45,6 +45,14 @@ public:
     /** Down-samples what processSamplesUp returned (processed in place) into the block. */
     void processSamplesDown (juce::dsp::AudioBlock<float>& block) noexcept;
 
+    /** Where processSamplesUp leaves an up-sampled run of numSamples host samples, for a
+        run up-sampled elsewhere to be copied in and down-sampled here. Empty at 1x. */
+    juce::dsp::AudioBlock<float> getUpsampledRun (size_t numSamples) noexcept;
+
+    /** Takes over the down-sampling filters' state of another oversampler made alike, so
+        that from here on both turn the same up-sampled run into the same samples. */
+    void copyDownStateFrom (const StereoOversampler& other) noexcept;
+
 #if OXAL_OVERSAMPLER_SSE
     using Quad = __m128;
 #else

@@ -64,14 +64,21 @@ void TemplateEffectAudioProcessor::makeOversamplers (int numChannels)
     oversamplerChannels = juce::jmax (1, numChannels);
     preparedBlockSize = 0;
     for (int factorExponent = 0; factorExponent < 3; ++factorExponent)
-        oversamplers[static_cast<size_t> (factorExponent)] =
+    {
+        const auto index = static_cast<size_t> (factorExponent);
+        oversamplers[index] =
             std::make_unique<StereoOversampler> (oversamplerChannels, factorExponent);
+        dryOversamplers[index] =
+            std::make_unique<StereoOversampler> (oversamplerChannels, factorExponent);
+    }
 }
 
 void TemplateEffectAudioProcessor::useOversampler (int factorExponent)
 {
     oversamplerFactorExponent = juce::jlimit (0, 2, factorExponent);
     oversampler = oversamplers[static_cast<size_t> (oversamplerFactorExponent)].get();
+    dryOversampler = dryOversamplers[static_cast<size_t> (oversamplerFactorExponent)].get();
+    dryPathLive = false;
 }
 
 void TemplateEffectAudioProcessor::prepareToPlay (double sampleRate,
@@ -88,6 +95,12 @@ void TemplateEffectAudioProcessor::prepareToPlay (double sampleRate,
     const int blockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
     for (auto& o : oversamplers)
         o->prepare (blockSize);
+    for (auto& o : dryOversamplers)
+        o->prepare (blockSize);
+    dryBuffer.setSize (oversamplerChannels, blockSize);
+    recentInput.setSize (oversamplerChannels, recentInputLength);
+    recentInput.clear();
+    recentInputEnd = 0;
     preparedBlockSize = blockSize;
 
     // The factor the parameter holds now, restored state or saved default included, so
@@ -126,6 +139,7 @@ void TemplateEffectAudioProcessor::reset()
         return;
 
     oversampler->reset();
+    dryPathLive = false;
     prepareEngine();
 }
 
@@ -178,10 +192,29 @@ void TemplateEffectAudioProcessor::processChunk (juce::AudioBuffer<float>& buffe
             samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
     }
 
+    // A bypass fade mixes the finished output with the input as it would leave the
+    // oversampler unprocessed: never louder than the louder of the two.
+    const bool withDry = effect.needsDryInput();
+    if (!withDry)
+        dryPathLive = false;
+    else if (!dryPathLive)
+        startDryPath (block);
+    rememberInput (block);
+
     // Each engine stage takes the whole run at once; the right channel takes part only when
     // there are exactly two. The oversampler hands back every channel it was made for, and
     // one the block lacks only holds earlier samples.
     auto upsampled = oversampler->processSamplesUp (block);
+    auto dry =
+        juce::dsp::AudioBlock<float> (dryBuffer).getSubBlock (0, static_cast<size_t> (numSamples));
+    if (withDry)
+    {
+        // At 1x the up-sampled run is the block itself, about to be processed in place.
+        auto dryRun = dryOversampler->getUpsampledRun (static_cast<size_t> (numSamples));
+        if (dryRun.getNumChannels() == 0)
+            dryRun = dry;
+        dryRun.getSubsetChannelBlock (0, upsampled.getNumChannels()).copyFrom (upsampled);
+    }
     const auto upChannels =
         static_cast<int> (juce::jmin (upsampled.getNumChannels(), block.getNumChannels()));
     if (upChannels > 0)
@@ -190,13 +223,79 @@ void TemplateEffectAudioProcessor::processChunk (juce::AudioBuffer<float>& buffe
                                upsampled.getNumSamples(), upChannels);
 
     oversampler->processSamplesDown (block);
+    auto dryChannels = dry.getSubsetChannelBlock (0, block.getNumChannels());
+    if (withDry)
+        dryOversampler->processSamplesDown (dryChannels);
 
     const int numChannels = buffer.getNumChannels();
     if (numChannels > 0)
-        effect.processOutputSamples (buffer.getWritePointer (0, startSample),
-                                     numChannels == 2 ? buffer.getWritePointer (1, startSample)
-                                                      : nullptr,
-                                     static_cast<size_t> (numSamples), numChannels);
+        effect.processOutputSamples (
+            buffer.getWritePointer (0, startSample),
+            numChannels == 2 ? buffer.getWritePointer (1, startSample) : nullptr,
+            static_cast<size_t> (numSamples), numChannels,
+            withDry ? dryChannels.getChannelPointer (0) : nullptr,
+            withDry && numChannels == 2 ? dryChannels.getChannelPointer (1) : nullptr);
+
+    // Come to rest on bypass: the oversampler in use goes on from the dry side's state, as
+    // it now takes the unprocessed input.
+    if (withDry && effect.bypassHasSettled())
+    {
+        oversampler->copyDownStateFrom (*dryOversampler);
+        dryPathLive = false;
+    }
+}
+
+void TemplateEffectAudioProcessor::startDryPath (const juce::dsp::AudioBlock<float>& block)
+{
+    dryPathLive = true;
+
+    // Resting on bypass, the oversampler in use has taken the unprocessed input all along.
+    if (effect.bypassHasSettled())
+    {
+        dryOversampler->copyDownStateFrom (*oversampler);
+        return;
+    }
+
+    // Otherwise the dry side catches up on the latest input, from where its filters have
+    // forgotten what came before.
+    dryOversampler->reset();
+    if (dryOversampler->getOversamplingFactor() == 1)
+        return;
+
+    const auto channels =
+        juce::jmin (block.getNumChannels(), static_cast<size_t> (recentInput.getNumChannels()));
+    juce::dsp::AudioBlock<float> history (recentInput);
+    auto scratch = juce::dsp::AudioBlock<float> (dryBuffer).getSubsetChannelBlock (0, channels);
+    const auto step = static_cast<size_t> (preparedBlockSize);
+    const auto length = static_cast<size_t> (recentInputLength);
+    for (size_t done = 0; done < length;)
+    {
+        const size_t from = (static_cast<size_t> (recentInputEnd) + done) % length;
+        const size_t n = juce::jmin (step, length - done, length - from);
+        auto out = scratch.getSubBlock (0, n);
+        out.copyFrom (history.getSubsetChannelBlock (0, channels).getSubBlock (from, n));
+        dryOversampler->processSamplesUp (out);
+        dryOversampler->processSamplesDown (out);
+        done += n;
+    }
+}
+
+void TemplateEffectAudioProcessor::rememberInput (const juce::dsp::AudioBlock<float>& block)
+{
+    const auto length = static_cast<size_t> (recentInputLength);
+    const auto channels =
+        juce::jmin (block.getNumChannels(), static_cast<size_t> (recentInput.getNumChannels()));
+    juce::dsp::AudioBlock<float> history (recentInput);
+    for (size_t done = 0; done < block.getNumSamples();)
+    {
+        const auto end = static_cast<size_t> (recentInputEnd);
+        const size_t n = juce::jmin (block.getNumSamples() - done, length - end);
+        history.getSubsetChannelBlock (0, channels)
+            .getSubBlock (end, n)
+            .copyFrom (block.getSubsetChannelBlock (0, channels).getSubBlock (done, n));
+        recentInputEnd = static_cast<int> ((end + n) % length);
+        done += n;
+    }
 }
 
 void TemplateEffectAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer,

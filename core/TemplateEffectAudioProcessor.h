@@ -116,6 +116,10 @@ public:
     std::array<std::unique_ptr<StereoOversampler>, 3> oversamplers;
     // The one in use, one of the above.
     StereoOversampler* oversampler = nullptr;
+    // The dry side of a bypass fade: the input as the oversampler in use would hand it back
+    // with nothing processing it. Each of these only down-samples the up-sampled input.
+    std::array<std::unique_ptr<StereoOversampler>, 3> dryOversamplers;
+    StereoOversampler* dryOversampler = nullptr;
     double currentSampleRate = 44100.0;
     int currentBlockSize = 512;
     juce::TimeSliceThread presetScannerThread{"Preset Scanner Thread"};
@@ -130,6 +134,8 @@ private:
     void prepareEngine();
     void processChannels (juce::AudioBuffer<float>& buffer);
     void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
+    void startDryPath (const juce::dsp::AudioBlock<float>& block);
+    void rememberInput (const juce::dsp::AudioBlock<float>& block);
     void timerCallback() override;
 
     // What the oversamplers were built for, so a host layout change can be met, and the
@@ -142,6 +148,14 @@ private:
     // latency on the message thread, so a switch on the audio thread leaves it here for
     // the timer to report.
     std::atomic<int> latencyToReport{-1};
+    // The dry side's samples for the block, and whether its filters are up to date.
+    juce::AudioBuffer<float> dryBuffer;
+    bool dryPathLive = false;
+    // The latest input, oldest first from recentInputEnd: what a dry side starting while
+    // the engine runs is brought up to date with. Its filters forget faster than this.
+    static constexpr int recentInputLength = 2048;
+    juce::AudioBuffer<float> recentInput;
+    int recentInputEnd = 0;
     // Hosts ask for it every block; looking it up by id each time shows in small blocks.
     juce::AudioProcessorParameter* hostBypassParameter = nullptr;
 

@@ -80,6 +80,14 @@ public:
         return steady;
     }
 
+    // Rests on value at once, as if it had glided there.
+    void snapTo (T value) noexcept
+    {
+        current = value;
+        previous = value;
+        lastStepSettled = true;
+    }
+
     // Whether the most recent process() call settled on its target.
     bool settled() const noexcept { return lastStepSettled; }
 

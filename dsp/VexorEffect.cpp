@@ -45,6 +45,8 @@ void VexorEffect::reset()
     punch.fastEnvelope.state = fresh.punch.fastEnvelope.state;
     punch.slowEnvelope.state = fresh.punch.slowEnvelope.state;
     wetGain.smoother = fresh.wetGain.smoother;
+    lastDryLeft = fresh.lastDryLeft;
+    lastDryRight = fresh.lastDryRight;
 }
 
 bool VexorEffect::hasFiniteState() const
@@ -59,9 +61,9 @@ bool VexorEffect::hasFiniteState() const
             return false;
 
     for (const double v :
-         {limiter.envelope.state, outputMeter.envelope.state, outputMeter.levelDb.load(),
-          punch.fastEnvelope.state, punch.slowEnvelope.state, grHold.value.load(),
-          outputPeakHold.value.load()})
+         {lastDryLeft, lastDryRight, limiter.envelope.state, outputMeter.envelope.state,
+          outputMeter.levelDb.load(), punch.fastEnvelope.state, punch.slowEnvelope.state,
+          grHold.value.load(), outputPeakHold.value.load()})
         if (!std::isfinite (v))
             return false;
     return true;
@@ -74,16 +76,36 @@ void VexorEffect::process (double& left, double& right, int numChannels)
 
 void VexorEffect::processOutput (double& left, double& right, int numChannels)
 {
-    processOutputSamples (&left, &right, 1, numChannels);
+    const double dryLeft = lastDryLeft;
+    const double dryRight = lastDryRight;
+    processOutputSamples (&left, &right, 1, numChannels, &dryLeft, &dryRight);
+}
+
+bool VexorEffect::bypassHasSettled() const noexcept
+{
+    return outputActiveSmoother.settled() && outputActiveSmoother.current == 0.0;
+}
+
+bool VexorEffect::needsDryInput() const noexcept
+{
+    if (active)
+        return outputActiveSmoother.current != 1.0;
+    return !(bypassHasSettled() || startsBypassed());
+}
+
+void VexorEffect::restOnBypass() noexcept
+{
+    activeSmoother.snapTo (1.0);
+    outputActiveSmoother.snapTo (0.0);
 }
 
 namespace
 {
 using Vexor::DoublePair;
 
-// Steps a bypass crossfade through up to n samples and returns how many are to be
-// processed: once it has settled on bypass, the remaining samples pass untouched and
-// nothing else advances. `steady` tells whether every value is the same.
+// Steps a crossfade through up to n samples and returns how many are to be processed: once
+// it has settled on bypass, the remaining samples take the dry signal and nothing else
+// advances. `steady` tells whether every value is the same.
 size_t stepCrossfade (Vexor::Smoothing::SmootherGeneric<double>& smoother, bool active, double* a,
                       size_t n, bool& steady)
 {
@@ -167,18 +189,16 @@ public:
     {
     }
 
-    // Bypass crossfade, dry pair. Returns false, leaving the rest of the run untouched, once
-    // the crossfade has settled on bypass.
+    // A new engine's fade-in, dry pair.
     template <typename Sample>
-    VEXOR_ALWAYS_INLINE bool crossfadeAndRead (Chunk<Sample>& c, Sample* left, Sample* right,
+    VEXOR_ALWAYS_INLINE void crossfadeAndRead (Chunk<Sample>& c, Sample* left, Sample* right,
                                                size_t length, bool mono)
     {
         c.left = left;
         c.right = right;
-        c.n = stepCrossfade (e.activeSmoother, e.active, c.a, length, c.aSteady);
+        c.n = stepCrossfade (e.activeSmoother, true, c.a, length, c.aSteady);
         for (size_t i = 0; i < c.n; ++i)
             read (c.left, c.right, mono, i, c.in[i], c.dry[i]);
-        return c.n == length;
     }
 
     // Compressor: side chain, detector, amount and ratio glides.
@@ -250,8 +270,14 @@ public:
                 blendOne (i, d[i], m[i], c.a[i]);
     }
 
-    void finish()
+    template <typename Sample>
+    void finish (const Chunk<Sample>* last, double& dryLeft, double& dryRight)
     {
+        if (last != nullptr && last->n > 0)
+        {
+            dryLeft = last->dry[last->n - 1].first();
+            dryRight = last->dry[last->n - 1].second();
+        }
         comp.finish();
         grHoldSteps.finish();
         highShelf.storeState (e.shapeHighShelf);
@@ -296,6 +322,11 @@ template <bool flushSubnormals, typename Sample>
 void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t numSamples,
                                           int numChannels)
 {
+    if (startsBypassed())
+        restOnBypass();
+    if (!active && bypassHasSettled())
+        return;
+
     const bool mono = numChannels == 1;
     KVComp::Run compressorRun (compressor);
     OversampledRun<flushSubnormals> run (*this, compressorRun);
@@ -312,19 +343,20 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
 
     Chunk<Sample> chunks[2];
     Chunk<Sample>* pending = nullptr;
+    const Chunk<Sample>* last = nullptr;
     int nextSlot = 0;
     size_t start = 0;
-    bool bypassSettled = false;
     for (;;)
     {
         Chunk<Sample>* next = nullptr;
-        if (!bypassSettled && start < numSamples)
+        if (start < numSamples)
         {
             Chunk<Sample>& c = chunks[nextSlot];
             nextSlot ^= 1;
             const size_t length = std::min (chunkLength, numSamples - start);
-            bypassSettled = !run.crossfadeAndRead (
-                c, left + start, right != nullptr ? right + start : nullptr, length, mono);
+            run.crossfadeAndRead (c, left + start, right != nullptr ? right + start : nullptr,
+                                  length, mono);
+            last = &c;
             start += length;
             if (c.n > 0)
             {
@@ -355,27 +387,35 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
             run.saturate (*next);
         pending = next;
     }
-    run.finish();
+    run.finish (last, lastDryLeft, lastDryRight);
 }
 
 template <typename Sample>
 void VexorEffect::processOutputSamples (Sample* left, Sample* right, size_t numSamples,
-                                        int numChannels)
+                                        int numChannels, const Sample* dryLeft,
+                                        const Sample* dryRight)
 {
     constexpr size_t chunk = Vexor::chunkLength;
     const bool mono = numChannels == 1;
+    // Settled before this run: the oversampled stage has passed the input through, and so
+    // does this one.
+    if (startsBypassed())
+        restOnBypass();
+    if (!active && bypassHasSettled())
+        return;
 
+    const bool hasDry = dryLeft != nullptr;
     for (size_t start = 0; start < numSamples; start += chunk)
     {
         Sample* l = left + start;
         Sample* r = right != nullptr ? right + start : nullptr;
+        const Sample* dl = hasDry ? dryLeft + start : nullptr;
+        const Sample* dr = hasDry && dryRight != nullptr ? dryRight + start : nullptr;
 
         const size_t length = std::min (chunk, numSamples - start);
         double a[chunk];
         bool steady = false;
         const size_t n = stepCrossfade (outputActiveSmoother, active, a, length, steady);
-        if (n == 0)
-            break;
 
         DoublePair in[chunk];
         DoublePair x[chunk];
@@ -403,20 +443,39 @@ void VexorEffect::processOutputSamples (Sample* left, Sample* right, size_t numS
             v[i] = (magnitude.first() + magnitude.second()) * 0.5;
             peakHold.process (v[i]);
 
-            write (DoublePair::both (1.0 - a[i]) * x[i] + DoublePair::both (a[i]) * y, l, r, i);
+            // Fully on, the output is y alone; the dry pair is only read while it counts.
+            DoublePair other = x[i];
+            if (a[i] != 1.0 && hasDry)
+            {
+                DoublePair dryIn;
+                read (dl, dr, mono, i, dryIn, other);
+            }
+            write (DoublePair::both (1.0 - a[i]) * other + DoublePair::both (a[i]) * y, l, r, i);
         }
         peakHold.finish();
         outputMeter.process (v, n);
 
         if (n < length)
+        {
+            // Settled on bypass here: the rest of the run is the dry pair.
+            if (hasDry)
+                for (size_t i = start + n; i < numSamples; ++i)
+                {
+                    DoublePair dryIn, dry;
+                    read (dryLeft, dryRight, mono, i, dryIn, dry);
+                    write (dry, left, right, i);
+                }
             break;
+        }
     }
 }
 
 template void VexorEffect::processSamples (float*, float*, size_t, int);
 template void VexorEffect::processSamples (double*, double*, size_t, int);
-template void VexorEffect::processOutputSamples (float*, float*, size_t, int);
-template void VexorEffect::processOutputSamples (double*, double*, size_t, int);
+template void VexorEffect::processOutputSamples (float*, float*, size_t, int, const float*,
+                                                 const float*);
+template void VexorEffect::processOutputSamples (double*, double*, size_t, int, const double*,
+                                                 const double*);
 
 float VexorEffect::getGainReduction() const
 {

@@ -39,8 +39,20 @@ public:
     // as for a mono buffer. Instantiated for float and double.
     template <typename Sample>
     void processSamples (Sample* left, Sample* right, size_t numSamples, int numChannels);
+    // The dry pair is what the host-rate stage fades to and from on bypass: the input as
+    // it leaves the oversampler when nothing processes it, which only the caller can
+    // produce. Needed while needsDryInput(); null dry pointers then stand for the stage's
+    // own input (right only at one rate with nothing in between).
     template <typename Sample>
-    void processOutputSamples (Sample* left, Sample* right, size_t numSamples, int numChannels);
+    void processOutputSamples (Sample* left, Sample* right, size_t numSamples, int numChannels,
+                               const Sample* dryLeft = nullptr, const Sample* dryRight = nullptr);
+
+    // Whether the next host-rate samples may take part of the dry pair: a bypass fade is
+    // running or about to start.
+    bool needsDryInput() const noexcept;
+    // Whether the bypass fade has come to rest on the dry signal. From then on the
+    // oversampled stage passes its input through and nothing advances.
+    bool bypassHasSettled() const noexcept;
 
     float getGainReduction() const override;
     float getMix() const override;
@@ -54,9 +66,11 @@ public:
     // Only reported to the editor; the compressor has its own amount.
     Vexor::RelaxedAtomic<double> amount{0.5};
     Vexor::Smoothing::SmootherGeneric<double> mixSmoother{20.0, 0.0};
+    // Fades a new engine in from its input. Bypass is not faded here: a fade at this rate
+    // lets the unlimited wet signal through the output stage's own fade.
     Vexor::Smoothing::SmootherGeneric<double> activeSmoother{20.0, 0.0};
-    // Starts on: the stage's bypass fade would let the signal in front of the limiter
-    // through, and the oversampled stage fades a new engine in already.
+    // The bypass fade, between the finished output and the dry pair, so that it never
+    // passes the louder of the two. Starts on: a new engine is faded in above already.
     Vexor::Smoothing::SmootherGeneric<double> outputActiveSmoother{20.0, 1.0};
     KVComp compressor;
     Vexor::OutputGainStage outputGain;
@@ -70,6 +84,16 @@ public:
     SmoothedParam wetGain;
 
 private:
+    // A new engine that starts bypassed rests on bypass at once, and the bypass fade
+    // brings it in later instead of its own fade-in.
+    bool startsBypassed() const noexcept { return !active && activeSmoother.current == 0.0; }
+    void restOnBypass() noexcept;
+
+    // The last dry pair the oversampled stage took in, for processOutput() one sample at a
+    // time.
+    double lastDryLeft = 0.0;
+    double lastDryRight = 0.0;
+
     template <bool flushSubnormals, typename Sample>
     void processSamplesFlushing (Sample* left, Sample* right, size_t numSamples, int numChannels);
 };

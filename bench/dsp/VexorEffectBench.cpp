@@ -81,7 +81,7 @@ void reportPerSample (benchmark::State& state)
         signalLength, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-using Stage = void (VexorEffect::*) (double*, double*, size_t, int);
+using Stage = void (*) (VexorEffect&, double*, double*, size_t, int);
 
 // Runs the signal through one stage in blocks, the way the processor drives the engine.
 void runStage (benchmark::State& state, void (*settings) (VexorEffect&), double rate, Stage stage,
@@ -99,8 +99,8 @@ void runStage (benchmark::State& state, void (*settings) (VexorEffect&), double 
             right[i] = 0.7 * signal[i];
         }
         for (size_t start = 0; start < signal.size(); start += blockSize)
-            ((*effect).*stage) (left.data() + start, right.data() + start,
-                                std::min (blockSize, signal.size() - start), 2);
+            stage (*effect, left.data() + start, right.data() + start,
+                   std::min (blockSize, signal.size() - start), 2);
         sum += left.back() + right.back();
     };
 
@@ -119,13 +119,21 @@ void runStage (benchmark::State& state, void (*settings) (VexorEffect&), double 
 void process (benchmark::State& state, void (*settings) (VexorEffect&), double rate,
               size_t blockSize = 512)
 {
-    runStage (state, settings, rate, &VexorEffect::processSamples<double>, blockSize);
+    runStage (
+        state, settings, rate,
+        [] (VexorEffect& e, double* l, double* r, size_t n, int channels)
+        { e.processSamples (l, r, n, channels); },
+        blockSize);
 }
 
 void processOutput (benchmark::State& state, void (*settings) (VexorEffect&), double rate,
                     size_t blockSize = 512)
 {
-    runStage (state, settings, rate, &VexorEffect::processOutputSamples<double>, blockSize);
+    runStage (
+        state, settings, rate,
+        [] (VexorEffect& e, double* l, double* r, size_t n, int channels)
+        { e.processOutputSamples (l, r, n, channels); },
+        blockSize);
 }
 } // namespace
 

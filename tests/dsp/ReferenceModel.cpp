@@ -351,14 +351,35 @@ void ReferenceModel::setReleaseMs (double ms)
     compressor.updateStyle();
 }
 
+// A new engine that starts bypassed rests there; the bypass fade brings it in later.
+void ReferenceModel::startBypassedIfNew()
+{
+    if (active || activeSmoother.current != 0.0)
+        return;
+    activeSmoother.current = activeSmoother.previous = 1.0;
+    activeSmoother.settled = true;
+    outputActiveSmoother.current = outputActiveSmoother.previous = 0.0;
+    outputActiveSmoother.settled = true;
+}
+
+bool ReferenceModel::bypassHasSettled() const
+{
+    return outputActiveSmoother.settled && outputActiveSmoother.current == 0.0;
+}
+
 void ReferenceModel::process (double& left, double& right, int numChannels)
 {
-    const double a = activeSmoother.process (active ? 1.0 : 0.0);
-    if (!active && activeSmoother.settled)
+    startBypassedIfNew();
+    // Bypass fades in the output stage; once it rests, this stage passes its input.
+    if (!active && bypassHasSettled())
         return;
+    // A new engine's fade-in.
+    const double a = activeSmoother.process (1.0);
 
     const double dryL = left;
     const double dryR = numChannels == 1 ? left : right;
+    lastDryL = dryL;
+    lastDryR = dryR;
     double wL = dryL;
     double wR = dryR;
 
@@ -396,9 +417,16 @@ void ReferenceModel::processOutput (double& left, double& right, int numChannels
     const double xL = left;
     const double xR = numChannels == 1 ? left : right;
 
+    startBypassedIfNew();
+    if (!active && bypassHasSettled())
+        return;
     const double a = outputActiveSmoother.process (active ? 1.0 : 0.0);
     if (!active && outputActiveSmoother.settled)
+    {
+        left = lastDryL;
+        right = lastDryR;
         return;
+    }
 
     const double peak = std::max (std::fabs (xL), std::fabs (xR));
     const double peakDb = levelToDb (peak, floorGain96, floorDb96);
@@ -419,8 +447,11 @@ void ReferenceModel::processOutput (double& left, double& right, int numChannels
     const double uDb = levelToDb (u, std::pow (10.0, -2.4), -48.0);
     levelDb = meterEnvelope.process (uDb);
 
-    left = (1.0 - a) * xL + a * yL;
-    right = (1.0 - a) * xR + a * yR;
+    // The bypass fade, between the finished output and the dry pair.
+    const double otherL = a == 1.0 ? xL : lastDryL;
+    const double otherR = a == 1.0 ? xR : lastDryR;
+    left = (1.0 - a) * otherL + a * yL;
+    right = (1.0 - a) * otherR + a * yR;
 }
 
 float ReferenceModel::getGainReduction() const

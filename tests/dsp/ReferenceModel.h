@@ -175,5 +175,12 @@ private:
     Follower punchSlow{10.0, 100.0, timeConstant};
 
     Smoother wetGainSmoother{20.0, 1.0};
+
+    // The last dry pair the oversampled stage took in: the bypass fade's other side.
+    double lastDryL = 0.0;
+    double lastDryR = 0.0;
+
+    bool bypassHasSettled() const;
+    void startBypassedIfNew();
 };
 } // namespace refmodel

@@ -523,7 +523,7 @@ void runSideBySide (const Scenario& sc)
         }
         fx.processOutput (fxL, fxR, sc.numChannels);
         model.processOutput (mL, mR, sc.numChannels);
-        if (!settings.active && fx.activeSmoother.settled() && fx.outputActiveSmoother.settled())
+        if (!settings.active && fx.bypassHasSettled())
             ++settledWhileBypassed;
 
         ASSERT_TRUE (close (fxL, mL) && close (fxR, mR))

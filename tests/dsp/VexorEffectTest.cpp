@@ -121,9 +121,8 @@ TEST (VexorEffect, SettledBypassPassesSamplesUnchangedAndFreezesMeters)
         double l = signal[i++ % signal.size()], r = 0.5;
         effect->process (l, r, 2);
         effect->processOutput (l, r, 2);
-    } while (i < 1000000 &&
-             !(effect->activeSmoother.settled() && effect->outputActiveSmoother.settled()));
-    ASSERT_TRUE (effect->activeSmoother.settled() && effect->outputActiveSmoother.settled());
+    } while (i < 1000000 && !effect->bypassHasSettled());
+    ASSERT_TRUE (effect->bypassHasSettled());
 
     const double grMeter = effect->compressor.gainReductionMeterDb;
     const double grState = effect->compressor.grEnvelope.state;
@@ -153,6 +152,64 @@ TEST (VexorEffect, SettledBypassPassesSamplesUnchangedAndFreezesMeters)
     EXPECT_EQ (effect->outputPeakHold.count, peakCount);
     EXPECT_EQ (effect->outputMeter.levelDb, level);
     EXPECT_EQ (effect->punch.slowEnvelope.state, punchState);
+}
+
+// Bypass fades between the finished output and the dry pair, so no sample of a fade is
+// louder than both; a run in which the fade comes to rest gives the dry pair from there on.
+TEST (VexorEffect, BypassFadesStayWithinTheFinishedOutputAndTheDryPair)
+{
+    auto effect = std::make_unique<VexorEffect>();
+    auto alwaysOn = std::make_unique<VexorEffect>();
+    for (VexorEffect* e : {effect.get(), alwaysOn.get()})
+    {
+        applyHeavySettings (*e);
+        e->outputGain.gain = 2.0; // the output gain after the limiter lifts the finished peaks
+        e->prepare (44100.0);
+        e->prepareOutput (44100.0);
+    }
+
+    const auto signal = testsignals::drumHits (22050, 44100.0, 1.0);
+    const size_t runLength = 512;
+    std::vector<double> dryL (runLength), dryR (runLength);
+    bool restedMidRun = false;
+    for (size_t start = 0; start < 12 * 44100; start += runLength)
+    {
+        // Off on a hit, back on after it rests, off and on again before it does.
+        const double seconds = static_cast<double> (start) / 44100.0;
+        effect->active =
+            !((seconds >= 0.49 && seconds < 4.49) || (seconds >= 6.99 && seconds < 7.5));
+        const bool restedBefore = effect->bypassHasSettled();
+
+        std::vector<double> l (runLength), r (runLength), onL (runLength), onR (runLength);
+        for (size_t i = 0; i < runLength; ++i)
+        {
+            const double x = signal[(start + i) % signal.size()];
+            dryL[i] = l[i] = onL[i] = x;
+            dryR[i] = r[i] = onR[i] = -0.7 * x;
+        }
+        effect->processSamples (l.data(), r.data(), runLength, 2);
+        effect->processOutputSamples (l.data(), r.data(), runLength, 2, dryL.data(), dryR.data());
+        alwaysOn->processSamples (onL.data(), onR.data(), runLength, 2);
+        alwaysOn->processOutputSamples (onL.data(), onR.data(), runLength, 2);
+
+        const bool following = seconds < 4.49; // the same state as the one never bypassed
+        for (size_t i = 0; i < runLength; ++i)
+        {
+            const double louder =
+                following ? std::max ({std::abs (onL[i]), std::abs (onR[i]), std::abs (dryL[i]),
+                                       std::abs (dryR[i])})
+                          : std::max ({2.0 * ceilingGain, std::abs (dryL[i]), std::abs (dryR[i])});
+            ASSERT_LE (std::max (std::abs (l[i]), std::abs (r[i])), louder * (1.0 + 1e-12))
+                << "sample " << start + i;
+        }
+        if (!restedBefore && effect->bypassHasSettled())
+        {
+            restedMidRun = true;
+            EXPECT_EQ (l.back(), dryL.back());
+            EXPECT_EQ (r.back(), dryR.back());
+        }
+    }
+    EXPECT_TRUE (restedMidRun);
 }
 
 // The processor hands the engine whole runs of samples. A run gives what the same samples
@@ -199,13 +256,27 @@ TEST (VexorEffect, RunsOfSamplesMatchSamplesOneAtATime)
             else
                 bySample->active = byRun->active = true;
 
-            const size_t n =
-                std::min (runLengths[k % std::size (runLengths)], signal.size() - start);
+            // The oversampled stage takes a whole run, so in the run in which the fade comes
+            // to rest it goes on to the run's end, where one sample at a time it stops at
+            // once: that run ends where the fade rests, so that the two freeze alike.
+            size_t n = std::min (runLengths[k % std::size (runLengths)], signal.size() - start);
+            if (!byRun->active && !byRun->bypassHasSettled())
+            {
+                auto probe = byRun->outputActiveSmoother;
+                size_t untilRest = 0;
+                do
+                    probe.process (0.0);
+                while (++untilRest < n && !probe.settled());
+                n = untilRest;
+            }
             std::vector<double> runLeft (left.begin() + start, left.begin() + start + n);
             std::vector<double> runRight (right.begin() + start, right.begin() + start + n);
+            // At one rate the dry pair of a bypass fade is the run as it came in.
+            const std::vector<double> dryLeft = runLeft, dryRight = runRight;
             byRun->processSamples (runLeft.data(), mono ? nullptr : runRight.data(), n, channels);
             byRun->processOutputSamples (runLeft.data(), mono ? nullptr : runRight.data(), n,
-                                         channels);
+                                         channels, dryLeft.data(),
+                                         mono ? nullptr : dryRight.data());
 
             for (size_t i = 0; i < n; ++i)
             {
@@ -234,8 +305,7 @@ TEST (VexorEffect, RunsOfSamplesMatchSamplesOneAtATime)
                 ASSERT_TRUE (close (byRun->outputPeakHold.value, bySample->outputPeakHold.value));
                 ++holdsCompared;
             }
-            settledWhileBypassed =
-                settledWhileBypassed || (!byRun->active && byRun->activeSmoother.settled());
+            settledWhileBypassed = settledWhileBypassed || byRun->bypassHasSettled();
             start += n;
         }
         EXPECT_TRUE (settledWhileBypassed);
