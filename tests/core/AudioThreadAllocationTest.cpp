@@ -82,8 +82,9 @@ TEST_F (AudioThreadAllocation, TheCounterSeesAllocations)
     EXPECT_GT (allocationsDuring ([] { juce::HeapBlock<char> block (100); }), 0);
 }
 
-// Every factor from every other, in every layout, with blocks larger than prepared.
-TEST_F (AudioThreadAllocation, AFactorChangeInsideTheBlockAllocatesNothing)
+// Every factor from every other, and bypass fades at each, in every layout, with blocks
+// larger than prepared.
+TEST_F (AudioThreadAllocation, AFactorChangeOrABypassFadeInsideTheBlockAllocatesNothing)
 {
     for (const auto& [inputs, channels] : {std::pair{2, 2}, std::pair{1, 1}, std::pair{1, 2}})
     {
@@ -111,6 +112,17 @@ TEST_F (AudioThreadAllocation, AFactorChangeInsideTheBlockAllocatesNothing)
             setValue ("oversampleId", factor);
             EXPECT_EQ (processOnce(), 0) << "to factor " << factor;
             EXPECT_EQ (processor->oversampler->getFactorExponent(), static_cast<int> (factor));
+
+            // A bypass fade each way, the second from a bypass that has come to rest.
+            setValue ("host_bypass", 1.0f);
+            EXPECT_EQ (processOnce(), 0) << "bypass on at factor " << factor;
+            setValue ("host_bypass", 0.0f);
+            EXPECT_EQ (processOnce(), 0) << "bypass off at factor " << factor;
+            setValue ("host_bypass", 1.0f);
+            while (!processor->effect.bypassHasSettled())
+                processOnce();
+            setValue ("host_bypass", 0.0f);
+            EXPECT_EQ (processOnce(), 0) << "bypass off after rest at factor " << factor;
         }
     }
 }
