@@ -72,8 +72,50 @@ void factorSwitchBlock (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 }
+
+// A block at 4x in which bypass switches on, as a host's A/B comparison does: the dry side
+// of the fade catches up on the latest input, then both sides are down-sampled.
+void bypassSwitchBlock (benchmark::State& state)
+{
+    const int blockSize = static_cast<int> (state.range (0));
+
+    TemplateEffectAudioProcessor processor;
+    processor.enableAllBuses();
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    setNormalised (processor, "oversampleId", 1.0f);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (1);
+    const auto fill = [&]
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
+    };
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        // Back on and at rest, with the fade's dry side stopped.
+        setNormalised (processor, "host_bypass", 0.0f);
+        for (int settle = 0; settle < 32; ++settle)
+        {
+            fill();
+            processor.processBlock (buffer, midi);
+        }
+        setNormalised (processor, "host_bypass", 1.0f);
+        fill();
+        state.ResumeTiming();
+
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+}
 } // namespace
 
+BENCHMARK (bypassSwitchBlock)->Arg (512)->ArgName ("block")->Unit (benchmark::kMicrosecond);
 BENCHMARK (factorSwitchBlock)->Arg (512)->ArgName ("block")->Unit (benchmark::kMicrosecond);
 
 BENCHMARK (processBlock)
