@@ -79,6 +79,14 @@ std::optional<PresetRecord> pickAdjacent (const CategoryMap& categories,
     return std::prev (filled[(index + filled.size() - 1) % filled.size()]->end())->second;
 }
 
+size_t countPresets (const CategoryMap& categories)
+{
+    size_t count = 0;
+    for (const auto& entry : categories)
+        count += entry.second.presets.size();
+    return count;
+}
+
 // Without a display (a host running headless) there is nowhere to show it, and the framework's
 // message box would crash trying.
 void tellUser (const juce::String& title, const juce::String& message)
@@ -119,7 +127,6 @@ PresetManager::PresetManager (juce::AudioProcessor& processorToUse,
 
     const auto userFolder = rootFolder.getChildFile (userCategory.toString());
     if (!userFolder.isDirectory())
-        userFolder.createDirectory();
 
     scanPresetFolder();
 
@@ -256,7 +263,7 @@ bool PresetManager::removeMissingPresets()
 
             for (const auto& [presetName, record] : category.presets)
             {
-                if (!record.file.existsAsFile())
+                if (!isRegularFile (record.file))
                 {
                     missingPresets.emplace_back (categoryName, presetName);
                     lostSome = true;
@@ -282,7 +289,7 @@ bool PresetManager::removeMissingPresets()
         const auto preset = presets.find (presetName);
 
         // Checked again: a concurrent scan may have stored a record whose file exists.
-        if (preset != presets.end() && !preset->second.file.existsAsFile())
+        if (preset != presets.end() && !isRegularFile (preset->second.file))
         {
             presets.erase (preset);
             removed = true;
@@ -546,6 +553,10 @@ bool PresetManager::loadPreset (const PresetRecord& record)
         return false;
     }
 
+    // Looked at before it is opened: opening a pipe named as a preset would wait for ever.
+    if (!isRegularFile (record.file))
+        return loadFailed (record.file);
+
     // A file far larger than any preset is refused before it is read.
     if (record.file.getSize() > (juce::int64) storedtree::maxBytes)
         return loadFailed (record.file);
@@ -720,6 +731,17 @@ void PresetManager::loadAdjacentPreset (bool next)
     {
         const juce::ScopedReadLock readHold (presetLock);
         target = pickAdjacent (categories, from, next);
+
+        // A file gone since the last rescan, or a link that leads nowhere, is stepped over;
+        // the load dialog it would open is not what a step asks for.
+        for (auto left = countPresets (categories);
+             target.has_value() && !isRegularFile (target->file);)
+        {
+            if (left-- == 0)
+                target.reset();
+            else
+                target = pickAdjacent (categories, *target, next);
+        }
     }
 
     refusedStep.reset();
