@@ -127,6 +127,7 @@ PresetManager::PresetManager (juce::AudioProcessor& processorToUse,
 
     const auto userFolder = rootFolder.getChildFile (userCategory.toString());
     if (!userFolder.isDirectory())
+        userFolder.createDirectory();
 
     scanPresetFolder();
 
@@ -602,7 +603,10 @@ void PresetManager::savePreset (const juce::File& requestedFile)
     if (requestedFile.getFullPathName().isEmpty())
     {
         // Suggested afresh each time: the name that the last save took is no longer free.
+        // The dialog cannot make a folder, so one removed while the editor was open is made
+        // again, for the dialog to open in.
         const auto userFolder = rootFolder.getChildFile (userCategory.toString());
+        userFolder.createDirectory();
         auto suggested = userFolder.getChildFile ("New Preset" + fileExtension);
         for (int number = 2; suggested.exists(); ++number)
             suggested =
@@ -621,6 +625,11 @@ void PresetManager::savePreset (const juce::File& requestedFile)
     }
 
     const auto file = withPresetExtension (requestedFile);
+
+    // Preset folders removed since the editor opened are made again; elsewhere the dialog
+    // only offers folders that are there.
+    if (file.isAChildOf (rootFolder))
+        file.getParentDirectory().createDirectory();
 
     const auto existed = file.exists();
 
