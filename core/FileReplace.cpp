@@ -1,9 +1,25 @@
 #include "FileReplace.h"
 
-bool replaceFileWith (const juce::File& target, const juce::String& temporaryPrefix,
-                      const void* data, size_t numBytes)
+juce::File followLinks (const juce::File& file)
+{
+    // As many as the system itself follows before it calls it a loop.
+    constexpr int maxLinksFollowed = 40;
+
+    auto target = file;
+    for (int step = 0; step < maxLinksFollowed && target.isSymbolicLink(); ++step)
+        target = target.getLinkedTarget();
+
+    return target;
+}
+
+bool replaceFileWith (const juce::File& file, const juce::String& temporaryPrefix, const void* data,
+                      size_t numBytes)
 {
     constexpr int bufferSize = 16384;
+
+    // Replacing a link would cut it from the file it leads to, which keeps the old bytes;
+    // the new file goes in that file's folder, where it can take its place in one step.
+    const auto target = followLinks (file);
 
     const juce::TemporaryFile temporary (
         target,

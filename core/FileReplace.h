@@ -2,7 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
-/** Writes the bytes to a new file beside the target, named from the prefix, a random number
+/** Where the file leads, past any links to links; the file itself when it is no link. */
+juce::File followLinks (const juce::File& file);
+
+/** Writes the bytes to a new file beside the target (beside the file it leads to, when the
+    target is a link, which stays a link), named from the prefix, a random number
     and ".part", and puts it in the target's place only once it is complete: a writer that dies
     or runs out of space midway leaves the old file whole. False when any step failed; the
     target is then as it was. */

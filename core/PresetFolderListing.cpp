@@ -1,8 +1,14 @@
 #include "PresetFolderListing.h"
 
-#include <algorithm>
 #include <map>
+#include <unordered_set>
 #include <utility>
+
+#if !JUCE_WINDOWS
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -12,29 +18,77 @@ namespace
 constexpr juce::int64 uncertainTimeMs = 3000;
 } // namespace
 
+#if JUCE_WINDOWS
+bool isRegularFile (const juce::File& file)
+{
+    // No pipe or device lives among the files of a Windows folder.
+    return file.existsAsFile();
+}
+
+juce::String realFolderPath (const juce::File& folder)
+{
+    // The framework asks the system for the final path, past every link and junction.
+    return folder.isDirectory() ? folder.getLinkedTarget().getFullPathName() : juce::String();
+}
+#else
+bool isRegularFile (const juce::File& file)
+{
+    struct stat info = {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
+juce::String realFolderPath (const juce::File& folder)
+{
+    char resolved[PATH_MAX];
+
+    if (::realpath (folder.getFullPathName().toRawUTF8(), resolved) == nullptr ||
+        !juce::File (juce::String::fromUTF8 (resolved)).isDirectory())
+        return {};
+
+    return juce::String::fromUTF8 (resolved);
+}
+#endif
+
 struct PresetFolderListing::Folder
 {
-    /** A folder, or a file that matches the preset pattern; other files are left out. */
+    enum class Kind
+    {
+        other,
+        folder,
+        presetFile
+    };
+
+    /** A folder, a preset file, or a link that is neither now but may become one. */
     struct Entry
     {
         juce::File file;
-        bool isFolder = false;
+        Kind kind = Kind::other;
         bool isLink = false;
-        juce::File linkTarget;
         // Set while the search goes into this folder.
         std::unique_ptr<Folder> folder;
 
         bool sameAs (const Entry& other) const
         {
-            return isFolder == other.isFolder && isLink == other.isLink &&
-                   file.getFullPathName() == other.file.getFullPathName() &&
-                   linkTarget.getFullPathName() == other.linkTarget.getFullPathName();
+            return kind == other.kind && isLink == other.isLink &&
+                   file.getFullPathName() == other.file.getFullPathName();
         }
     };
 
     explicit Folder (juce::File folderFile)
         : file (std::move (folderFile))
     {
+    }
+
+    static Kind kindOf (const juce::File& file, bool isFolder, const juce::String& pattern)
+    {
+        if (isFolder)
+            return Kind::folder;
+
+        return file.getFileName().matchesWildcard (pattern,
+                                                   !juce::File::areFileNamesCaseSensitive()) &&
+                       isRegularFile (file)
+                   ? Kind::presetFile
+                   : Kind::other;
     }
 
     std::vector<Entry> read (const juce::String& pattern) const
@@ -46,28 +100,56 @@ struct PresetFolderListing::Folder
         {
             Entry entry;
             entry.file = child.getFile();
-            entry.isFolder = child.isDirectory();
+            entry.kind = kindOf (entry.file, child.isDirectory(), pattern);
+            entry.isLink = entry.file.isSymbolicLink();
 
-            if (entry.isFolder)
-            {
-                entry.isLink = entry.file.isSymbolicLink();
-                if (entry.isLink)
-                    entry.linkTarget = entry.file.getLinkedTarget();
-            }
-            else if (!entry.file.getFileName().matchesWildcard (
-                         pattern, !juce::File::areFileNamesCaseSensitive()))
-            {
-                continue;
-            }
-
-            found.push_back (std::move (entry));
+            // A link's target can come and go without this folder changing: it is kept, and
+            // looked at again by each refresh.
+            if (entry.kind != Kind::other || entry.isLink)
+                found.push_back (std::move (entry));
         }
 
         return found;
     }
 
+    /** Reads the folder again when its time moved; true when its entries changed. */
+    bool update (const juce::String& pattern, int& foldersRead)
+    {
+        const auto modified = file.getLastModificationTime();
+
+        if (trusted && modified == lastModified)
+            return false;
+
+        const auto readAt = juce::Time::getCurrentTime();
+        auto found = read (pattern);
+        ++foldersRead;
+
+        bool changed = found.size() != entries.size();
+        for (size_t i = 0; !changed && i < found.size(); ++i)
+            changed = !found[i].sameAs (entries[i]);
+
+        // What is known of the folders inside stays theirs.
+        std::map<juce::String, std::unique_ptr<Folder>> known;
+        for (auto& entry : entries)
+            if (entry.folder != nullptr)
+                known.emplace (entry.file.getFullPathName(), std::move (entry.folder));
+
+        for (auto& entry : found)
+            if (const auto old = known.find (entry.file.getFullPathName()); old != known.end())
+                entry.folder = std::move (old->second);
+
+        entries = std::move (found);
+        lastModified = modified;
+        trusted = modified.toMilliseconds() > 0 &&
+                  modified.toMilliseconds() < readAt.toMilliseconds() - uncertainTimeMs;
+        return changed;
+    }
+
     const juce::File file;
-    juce::Time modified;
+    // Where the folder really was when last searched; another place behind the same path
+    // (a link pointed elsewhere) is read afresh.
+    juce::String realPath;
+    juce::Time lastModified;
     bool trusted = false;
     std::vector<Entry> entries;
 };
@@ -88,65 +170,102 @@ bool PresetFolderListing::refresh()
         top = std::make_unique<Folder> (root);
 
     foldersRead = 0;
-    std::vector<const juce::File*> searched;
-    return refresh (*top, searched) || first;
-}
-
-bool PresetFolderListing::refresh (Folder& folder, std::vector<const juce::File*>& searched) const
-{
-    searched.push_back (&folder.file);
-
     bool changed = false;
-    const auto modified = folder.file.getLastModificationTime();
 
-    if (!folder.trusted || modified != folder.modified)
+    struct Visit
     {
-        const auto readAt = juce::Time::getCurrentTime();
-        auto entries = folder.read (pattern);
-        ++foldersRead;
+        Folder::Entry* entry; // null for the root
+        juce::String realPath;
+        int depth;
+    };
 
-        changed = entries.size() != folder.entries.size();
-        for (size_t i = 0; !changed && i < entries.size(); ++i)
-            changed = !entries[i].sameAs (folder.entries[i]);
+    // A root that is not there is read all the same, and found empty.
+    const auto rootPath = realFolderPath (root);
 
-        // What is known of the folders inside stays theirs.
-        std::map<juce::String, std::unique_ptr<Folder>> known;
-        for (auto& entry : folder.entries)
-            if (entry.folder != nullptr)
-                known.emplace (entry.file.getFullPathName(), std::move (entry.folder));
+    // Folders reached over as many links as this pass, in the order met; those behind one
+    // more link wait for the next pass.
+    std::vector<Visit> pass{
+        {nullptr, rootPath.isNotEmpty() ? rootPath : root.getFullPathName(), 0}};
+    std::vector<Visit> behindLinks;
+    std::unordered_set<juce::String> searched;
+    int foldersSearched = 0;
 
-        for (auto& entry : entries)
-            if (const auto old = known.find (entry.file.getFullPathName()); old != known.end())
-                entry.folder = std::move (old->second);
-
-        folder.entries = std::move (entries);
-        folder.modified = modified;
-        folder.trusted = modified.toMilliseconds() > 0 &&
-                         modified.toMilliseconds() < readAt.toMilliseconds() - uncertainTimeMs;
-    }
-
-    for (auto& entry : folder.entries)
+    while (!pass.empty())
     {
-        if (!entry.isFolder)
-            continue;
-
-        // As the framework's search does: a link leading to a folder searched already is
-        // not followed, which ends any cycle.
-        if (entry.isLink &&
-            std::any_of (searched.begin(), searched.end(),
-                         [&entry] (const juce::File* seen) { return *seen == entry.linkTarget; }))
+        for (size_t i = 0; i < pass.size(); ++i)
         {
-            entry.folder.reset();
-            continue;
+            const auto visit = pass[i];
+            auto* entry = visit.entry;
+
+            const bool follow = visit.realPath.isNotEmpty() && visit.depth <= maxFolderDepth &&
+                                foldersSearched < maxFolders &&
+                                searched.insert (visit.realPath).second;
+
+            if (!follow)
+            {
+                if (entry->folder != nullptr)
+                {
+                    entry->folder.reset();
+                    changed = true;
+                }
+                continue;
+            }
+
+            if (entry != nullptr && entry->folder == nullptr)
+            {
+                entry->folder = std::make_unique<Folder> (entry->file);
+                changed = true;
+            }
+
+            auto& folder = entry != nullptr ? *entry->folder : *top;
+            ++foldersSearched;
+
+            if (folder.realPath != visit.realPath)
+            {
+                folder.realPath = visit.realPath;
+                folder.trusted = false;
+            }
+
+            changed = folder.update (pattern, foldersRead) || changed;
+
+            for (auto& child : folder.entries)
+            {
+                if (!child.isLink)
+                {
+                    if (child.kind == Folder::Kind::folder)
+                        pass.push_back ({&child,
+                                         visit.realPath + juce::File::getSeparatorString() +
+                                             child.file.getFileName(),
+                                         visit.depth + 1});
+                    continue;
+                }
+
+                // Where a link leads can change while this folder stays as it was.
+                const auto target = realFolderPath (child.file);
+                const auto kind = target.isNotEmpty() ? Folder::Kind::folder
+                                                      : Folder::kindOf (child.file, false, pattern);
+
+                if (kind != child.kind)
+                {
+                    child.kind = kind;
+                    changed = true;
+                }
+
+                if (kind == Folder::Kind::folder)
+                    behindLinks.push_back ({&child, target, visit.depth + 1});
+                else if (child.folder != nullptr)
+                {
+                    child.folder.reset();
+                    changed = true;
+                }
+            }
         }
 
-        if (entry.folder == nullptr)
-            entry.folder = std::make_unique<Folder> (entry.file);
-
-        changed = refresh (*entry.folder, searched) || changed;
+        pass = std::move (behindLinks);
+        behindLinks.clear();
     }
 
-    return changed;
+    return changed || first;
 }
 
 std::vector<juce::File> PresetFolderListing::getFiles() const
@@ -163,9 +282,9 @@ void PresetFolderListing::collect (const Folder& folder, std::vector<juce::File>
 {
     for (const auto& entry : folder.entries)
     {
-        if (!entry.isFolder)
+        if (entry.kind == Folder::Kind::presetFile)
             files.push_back (entry.file);
-        else if (entry.folder != nullptr)
+        else if (entry.kind == Folder::Kind::folder && entry.folder != nullptr)
             collect (*entry.folder, files);
     }
 }

@@ -5,8 +5,13 @@
 #include <memory>
 #include <vector>
 
-/** The preset files under a root folder, in the order in which a recursive search of it
-    (the framework's, following links to folders it has not searched yet) finds them.
+/** The preset files under a root folder, found by a recursive search of it that follows links.
+
+    Each folder is searched once, by where it really is, however many links lead to it: folders
+    reached without a link first, then those behind one link, and so on, so that a link never
+    takes a folder away from the category it lies in. The search stops at maxFolderDepth
+    folders down and after maxFolders folders, so that a link to a huge tree costs little.
+    Only regular files count: a pipe named as a preset would block whoever opens it.
 
     A folder's modification time moves whenever an entry is added to it, removed from it or
     renamed in it, so a refresh looks at every folder's time and reads again only the
@@ -14,6 +19,13 @@
 class PresetFolderListing
 {
 public:
+    /** Folders this far below the root are still searched; a category reaches a file eleven
+        folders down. */
+    static constexpr int maxFolderDepth = 16;
+    /** Far more than a library holds; enough to find what a link to a large tree holds near
+        its top, in a fraction of a second. */
+    static constexpr int maxFolders = 1000;
+
     PresetFolderListing (const juce::File& rootFolder, const juce::String& filePattern);
     ~PresetFolderListing();
 
@@ -30,13 +42,20 @@ public:
 private:
     struct Folder;
 
-    bool refresh (Folder& folder, std::vector<const juce::File*>& searched) const;
     static void collect (const Folder& folder, std::vector<juce::File>& files);
 
     const juce::File root;
     const juce::String pattern;
     std::unique_ptr<Folder> top;
-    mutable int foldersRead = 0;
+    int foldersRead = 0;
 
     JUCE_DECLARE_NON_COPYABLE (PresetFolderListing)
 };
+
+/** True for a regular file or a link to one. Looks without opening it: opening a pipe waits
+    for a writer that may never come. */
+bool isRegularFile (const juce::File& file);
+
+/** The folder's full path with every link on the way resolved; empty when there is no such
+    folder (nothing there, a dangling link, a loop of links). */
+juce::String realFolderPath (const juce::File& folder);

@@ -79,6 +79,14 @@ std::optional<PresetRecord> pickAdjacent (const CategoryMap& categories,
     return std::prev (filled[(index + filled.size() - 1) % filled.size()]->end())->second;
 }
 
+size_t countPresets (const CategoryMap& categories)
+{
+    size_t count = 0;
+    for (const auto& entry : categories)
+        count += entry.second.presets.size();
+    return count;
+}
+
 // Without a display (a host running headless) there is nowhere to show it, and the framework's
 // message box would crash trying.
 void tellUser (const juce::String& title, const juce::String& message)
@@ -256,7 +264,7 @@ bool PresetManager::removeMissingPresets()
 
             for (const auto& [presetName, record] : category.presets)
             {
-                if (!record.file.existsAsFile())
+                if (!isRegularFile (record.file))
                 {
                     missingPresets.emplace_back (categoryName, presetName);
                     lostSome = true;
@@ -282,7 +290,7 @@ bool PresetManager::removeMissingPresets()
         const auto preset = presets.find (presetName);
 
         // Checked again: a concurrent scan may have stored a record whose file exists.
-        if (preset != presets.end() && !preset->second.file.existsAsFile())
+        if (preset != presets.end() && !isRegularFile (preset->second.file))
         {
             presets.erase (preset);
             removed = true;
@@ -546,6 +554,10 @@ bool PresetManager::loadPreset (const PresetRecord& record)
         return false;
     }
 
+    // Looked at before it is opened: opening a pipe named as a preset would wait for ever.
+    if (!isRegularFile (record.file))
+        return loadFailed (record.file);
+
     // A file far larger than any preset is refused before it is read.
     if (record.file.getSize() > (juce::int64) storedtree::maxBytes)
         return loadFailed (record.file);
@@ -591,7 +603,10 @@ void PresetManager::savePreset (const juce::File& requestedFile)
     if (requestedFile.getFullPathName().isEmpty())
     {
         // Suggested afresh each time: the name that the last save took is no longer free.
+        // The dialog cannot make a folder, so one removed while the editor was open is made
+        // again, for the dialog to open in.
         const auto userFolder = rootFolder.getChildFile (userCategory.toString());
+        userFolder.createDirectory();
         auto suggested = userFolder.getChildFile ("New Preset" + fileExtension);
         for (int number = 2; suggested.exists(); ++number)
             suggested =
@@ -610,6 +625,11 @@ void PresetManager::savePreset (const juce::File& requestedFile)
     }
 
     const auto file = withPresetExtension (requestedFile);
+
+    // Preset folders removed since the editor opened are made again; elsewhere the dialog
+    // only offers folders that are there.
+    if (file.isAChildOf (rootFolder))
+        file.getParentDirectory().createDirectory();
 
     const auto existed = file.exists();
 
@@ -720,6 +740,17 @@ void PresetManager::loadAdjacentPreset (bool next)
     {
         const juce::ScopedReadLock readHold (presetLock);
         target = pickAdjacent (categories, from, next);
+
+        // A file gone since the last rescan, or a link that leads nowhere, is stepped over;
+        // the load dialog it would open is not what a step asks for.
+        for (auto left = countPresets (categories);
+             target.has_value() && !isRegularFile (target->file);)
+        {
+            if (left-- == 0)
+                target.reset();
+            else
+                target = pickAdjacent (categories, *target, next);
+        }
     }
 
     refusedStep.reset();

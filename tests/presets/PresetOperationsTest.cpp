@@ -222,7 +222,10 @@ TEST_F (PresetOperations, FailedSaveKeepsTheCurrentPresetAndTellsTheUser)
         {"over a preset in a folder that refuses writes", inLockedFolder,
          inLockedFolder.getParentDirectory()},
         {"over a preset that refuses writes", lockedFile, lockedFile},
-        {"a new preset in a missing folder", root().getChildFile ("Nowhere/New.molt"), {}},
+        // Only preset folders are made again when gone.
+        {"a new preset in a missing folder elsewhere",
+         temp.get().getChildFile ("Nowhere/New.molt"),
+         {}},
         {"onto a folder", folder, {}},
     };
 
@@ -588,4 +591,95 @@ TEST_F (PresetOperations, ATypedNameOfAnExistingPresetIsReplacedOnlyWhenTheUserS
     }
 
     EXPECT_TRUE (root().getChildFile ("User/Fresh.molt").existsAsFile());
+}
+
+TEST_F (PresetOperations, SavingOverALinkedPresetWritesThroughTheLink)
+{
+    const auto synced = temp.get().getChildFile ("Synced/Linked.molt");
+    const auto middle = temp.get().getChildFile ("Middle/Linked.molt");
+    const auto link = root().getChildFile ("User/Linked.molt");
+
+    const struct
+    {
+        const char* label;
+        juce::String linkTarget; // as stored in the link
+        bool throughAnotherLink;
+    } cases[] = {
+        {"a link", synced.getFullPathName(), false},
+        {"a relative link", "../../Synced/Linked.molt", false},
+        {"a link to a link", middle.getFullPathName(), true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        writeFile (synced, "old bytes");
+        middle.getParentDirectory().deleteRecursively();
+        link.deleteFile();
+        link.getParentDirectory().createDirectory();
+        if (c.throughAnotherLink)
+        {
+            middle.getParentDirectory().createDirectory();
+            ASSERT_TRUE (synced.createSymbolicLink (middle, true));
+        }
+        ASSERT_EQ (::symlink (c.linkTarget.toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+
+        auto& model = makeManager();
+        bool failed = false;
+        model.setSaveFailureHandler ([&failed] (const juce::File&) { failed = true; });
+        processor.setValue ("gainId", 42.0f);
+        model.savePreset (link);
+
+        EXPECT_FALSE (failed);
+        EXPECT_EQ (model.getCurrentPreset(), PresetRecord (link, "User"));
+        EXPECT_TRUE (link.isSymbolicLink());
+        EXPECT_EQ (link.getNativeLinkedTarget(), c.linkTarget);
+        if (c.throughAnotherLink)
+        {
+            EXPECT_TRUE (middle.isSymbolicLink());
+        }
+
+        const auto state = stateIn (synced);
+        ASSERT_NE (state, nullptr);
+        EXPECT_EQ (parameterValueIn (*state, "gainId").getFloatValue(), 42.0f);
+        // No helper file is left in either folder.
+        EXPECT_EQ (filesIn (synced.getParentDirectory()), 1);
+        EXPECT_EQ (filesIn (link.getParentDirectory()), 1);
+    }
+}
+
+TEST_F (PresetOperations, ASaveMakesTheRemovedPresetFolderAgain)
+{
+    auto& model = makeManager();
+    SaveDialog dialog (model);
+    std::vector<juce::File> failures;
+    model.setSaveFailureHandler ([&failures] (const juce::File& file)
+                                 { failures.push_back (file); });
+
+    // The dialog cannot make a folder, so the one it opens in must be there.
+    root().deleteRecursively();
+    processor.setValue ("gainId", 21.0f);
+    model.savePreset ({});
+    ASSERT_TRUE (dialog.choose);
+    EXPECT_TRUE (dialog.suggested.getParentDirectory().isDirectory());
+    dialog.choose (dialog.suggested);
+    runPostedJobs();
+
+    EXPECT_EQ (model.getCurrentPreset(), PresetRecord (dialog.suggested, "User"));
+    const auto viaDialog = stateIn (dialog.suggested);
+    ASSERT_NE (viaDialog, nullptr);
+    EXPECT_EQ (parameterValueIn (*viaDialog, "gainId").getFloatValue(), 21.0f);
+
+    // A save straight to a file of a category that went with the folder.
+    root().deleteRecursively();
+    const auto inCategory = root().getChildFile ("Bass/Deep/Low.molt");
+    processor.setValue ("gainId", 22.0f);
+    model.savePreset (inCategory);
+
+    EXPECT_EQ (model.getCurrentPreset(), PresetRecord (inCategory, "Bass"));
+    EXPECT_EQ (namesIn ("Bass"), juce::StringArray ({"Low"}));
+    const auto direct = stateIn (inCategory);
+    ASSERT_NE (direct, nullptr);
+    EXPECT_EQ (parameterValueIn (*direct, "gainId").getFloatValue(), 22.0f);
+    EXPECT_EQ (failures, std::vector<juce::File>());
 }
