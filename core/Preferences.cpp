@@ -292,6 +292,13 @@ bool Preferences::write()
     const auto target = settingsFile.getLinkedTarget();
     juce::MemoryOutputStream bytes;
     tree.writeToStream (bytes);
+
+    // A file that the next instance would refuse and set aside is not written: the one in
+    // place keeps what it holds, and the change stays in memory.
+    if (bytes.getDataSize() > storedtree::maxBytes ||
+        !TreeStreamCheck (bytes.getData(), bytes.getDataSize()).holdsTree())
+        return false;
+
     return replaceFileWith (target, "." + target.getFileName() + "-", bytes.getData(),
                             bytes.getDataSize());
 }

@@ -7,7 +7,8 @@
 /** The settings store shared by every instance on the machine through one settings file.
     The file is read once, here, and replaced whole whenever anything in `tree` changes;
     writers take turns, across processes too, and the last writer wins. A file that cannot
-    be read is moved aside, never overwritten. */
+    be read is moved aside, never overwritten, and a tree that would make such a file is
+    never written. */
 class Preferences : public juce::ValueTree::Listener
 {
 public:
@@ -18,7 +19,7 @@ public:
     void load();
 
     /** Replaces the settings file by one written from `tree`; false when the file could
-        not be written. */
+        not be written, or would be too large or too deep to be read back. */
     bool save();
 
     /** Whether the last change of `tree` reached the settings file. */

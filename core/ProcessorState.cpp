@@ -98,9 +98,10 @@ juce::ValueTree checkedState (juce::ValueTree tree, const ParameterManager& mana
     return withCurrentValuesFilledIn (tree, manager);
 }
 
-// Only what this plug-in reads back goes into the saved default: every new instance
-// starts from it, so whatever else a restored state or a preset carried would be copied
-// into each of them and into every default saved after.
+// Only what this plug-in reads back, each value in the form it reads it as. The saved
+// default holds just this: every new instance starts from it, so whatever else a restored
+// state or a preset carried would be copied into each of them and into every default saved
+// after. A parameter takes its live value, as the tree may still hold the text it came in.
 juce::ValueTree knownContentOf (const juce::ValueTree& state, const ParameterManager& manager,
                                 const juce::Identifier& helpId)
 {
@@ -115,7 +116,11 @@ juce::ValueTree knownContentOf (const juce::ValueTree& state, const ParameterMan
     };
 
     juce::ValueTree known (state.getType());
-    copyIfPresent (state, known, {advPanelId, scaleFactorId, helpId});
+    for (const auto& flag : {advPanelId, helpId})
+        if (state.hasProperty (flag))
+            known.setProperty (flag, static_cast<bool> (state[flag]), nullptr);
+    if (state.hasProperty (scaleFactorId) && readsAsFiniteFloat (state[scaleFactorId]))
+        known.setProperty (scaleFactorId, static_cast<double> (state[scaleFactorId]), nullptr);
 
     for (const auto& child : state)
     {
@@ -126,7 +131,8 @@ juce::ValueTree knownContentOf (const juce::ValueTree& state, const ParameterMan
                 continue;
 
             juce::ValueTree parameter (paramType);
-            copyIfPresent (child, parameter, {idKey, valueKey});
+            parameter.setProperty (idKey, id, nullptr);
+            parameter.setProperty (valueKey, manager.getParameterValue (id), nullptr);
             known.appendChild (parameter, nullptr);
         }
         else if (child.hasType (PresetManager::currentPresetType) &&
@@ -141,6 +147,13 @@ juce::ValueTree knownContentOf (const juce::ValueTree& state, const ParameterMan
     }
 
     return known;
+}
+
+// Whether setStateInformation takes the block, and a preset file of these bytes loads.
+bool readsBack (const juce::MemoryBlock& block)
+{
+    return block.getSize() <= storedtree::maxBytes &&
+           readStateXml (block.getData(), static_cast<int> (block.getSize())) != nullptr;
 }
 
 // The root tag is matched without regard to case, but the state tree takes our spelling:
@@ -176,8 +189,28 @@ void TemplateEffectAudioProcessor::getStateInformation (juce::MemoryBlock& destD
     // thread: serialise a copy taken under its lock, with the latest values flushed in.
     auto snapshot = parameterManager.valueTreeState->copyState();
     removeNonFiniteNumbers (snapshot);
-    if (auto xml = snapshot.createXml())
-        copyXmlToBinary (*xml, destData);
+    const auto writeTree = [&destData] (const juce::ValueTree& tree)
+    {
+        if (auto xml = tree.createXml())
+            copyXmlToBinary (*xml, destData);
+    };
+    writeTree (snapshot);
+
+    // A state read at the limits can leave them once this plug-in has added its own
+    // properties and parameters, or written its characters as references. Rather than a
+    // state that would be refused, it keeps only what this plug-in reads, and drops the
+    // current preset's name as well when that alone is too long.
+    if (!readsBack (destData))
+    {
+        auto known = knownContentOf (snapshot, parameterManager, juce::Identifier (helpPropertyId));
+        writeTree (known);
+
+        if (!readsBack (destData))
+        {
+            known.removeChild (known.getChildWithName (PresetManager::currentPresetType), nullptr);
+            writeTree (known);
+        }
+    }
 
     if (savingPreset)
         state.setProperty (advPanelId, panelOpen, nullptr);
@@ -267,14 +300,15 @@ bool TemplateEffectAudioProcessor::saveDefaultState()
                 savedDefaults.add (child);
     }
 
-    for (const auto& savedDefault : savedDefaults)
-        preferences.tree.removeChild (savedDefault, nullptr);
-
-    // copyState flushes the latest parameter values into the copy.
+    // The new default goes in before the old one leaves: the file is rewritten at each
+    // step, and one that cannot take the new default keeps the old.
     preferences.tree.appendChild (knownContentOf (parameterManager.valueTreeState->copyState(),
                                                   parameterManager,
                                                   juce::Identifier (helpPropertyId)),
                                   nullptr);
+
+    for (const auto& savedDefault : savedDefaults)
+        preferences.tree.removeChild (savedDefault, nullptr);
 
     return preferences.lastSaveSucceeded();
 }

@@ -6,7 +6,9 @@
     with its saved default. A state is under 2 KB, with about 18 children and a handful of
     root properties; these are far above that, so that a later version's additions still
     fit. Past them input is refused before the framework's readers see it: they recurse
-    once per level, and their cost grows with the square of an element's properties. */
+    once per level, and their cost grows with the square of an element's properties. What
+    the plug-in writes stays within them, whatever it read: a state that has grown past them
+    is written with only what the plug-in reads, and a settings file is not written. */
 namespace storedtree
 {
 /** How deep a tree may nest, the root counting as level 0. */

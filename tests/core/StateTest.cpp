@@ -704,6 +704,8 @@ TEST_F (State, TheSavedDefaultHoldsOnlyWhatThePluginReads)
         "<Curr_Preset Curr_File=\"/x/User/A.molt\" Curr_Cat=\"User\" more=\"1\"/></OXAL_2>");
     ASSERT_TRUE (p->applyPresetData (preset.getData(), static_cast<int> (preset.getSize())));
     ASSERT_TRUE (tree (*p).hasProperty ("j199"));
+    // Of a parameter named twice, the framework applies the last.
+    ASSERT_FLOAT_EQ (value (*p, "minMaxId"), 10.0f);
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (p->saveDefaultState());
@@ -737,7 +739,7 @@ TEST_F (State, TheSavedDefaultHoldsOnlyWhatThePluginReads)
     p.reset();
     auto next = makeProcessor();
     EXPECT_LT (millisecondsSince (start), hangMs);
-    EXPECT_FLOAT_EQ (value (*next, "minMaxId"), 90.0f);
+    EXPECT_FLOAT_EQ (value (*next, "minMaxId"), 10.0f);
     EXPECT_FALSE (tree (*next).hasProperty ("j0"));
 }
 
@@ -867,4 +869,133 @@ TEST_F (State, SaveDefaultSaysWhetherTheSettingsFileWasWritten)
     ASSERT_TRUE (kept.moveFileTo (settingsFile()));
     EXPECT_EQ (bytesOf (settingsFile()), saved);
     EXPECT_TRUE (p->saveDefaultState());
+}
+
+namespace
+{
+/** A state block of exactly the largest size read as a preset file: the text between
+    `before` and `after` is filled up with the given character. */
+juce::MemoryBlock blockFilledToTheLimit (const juce::String& before, const char* filler,
+                                         const juce::String& after)
+{
+    const auto fill =
+        storedtree::maxBytes - 9 - before.getNumBytesAsUTF8() - after.getNumBytesAsUTF8();
+    return State::blockFromText (before + juce::String::repeatedString (filler, (int) fill) +
+                                 after);
+}
+
+void expectSameParameterValues (TemplateEffectAudioProcessor& actual,
+                                TemplateEffectAudioProcessor& expected)
+{
+    for (const auto& entry : expected.parameterManager.specs)
+        EXPECT_FLOAT_EQ (actual.parameterManager.getParameterValue (entry.first),
+                         expected.parameterManager.getParameterValue (entry.first))
+            << entry.first;
+}
+} // namespace
+
+TEST_F (State, StatesReadAtTheLimitsAreSavedSoThatTheyReadBack)
+{
+    const juce::String params ("<PARAM id=\"minMaxId\" value=\"13\"/>"
+                               "<PARAM id=\"dryWetId\" value=\"40\"/>");
+    const auto emptyChildren = [] (int n) { return juce::String::repeatedString ("<x/>", n); };
+    const juce::String eAcute (juce::CharPointer_UTF8 ("\xc3\xa9"));
+
+    const struct
+    {
+        const char* label;
+        juce::MemoryBlock bytes;
+    } cases[] = {
+        {"256 attributes on the root, the editor's added",
+         blockFromText ("<OXAL_2" + junkAttributes (storedtree::maxPropertiesPerTree) + ">" +
+                        params + "</OXAL_2>")},
+        {"1024 children, the other parameters and the current preset added",
+         blockFromText ("<OXAL_2>" + params + emptyChildren (storedtree::maxChildrenPerTree - 2) +
+                        "</OXAL_2>")},
+        {"256 attributes on a parameter, its value added",
+         blockFromText ("<OXAL_2>" + params + "<PARAM id=\"ratioId\"" +
+                        junkAttributes (storedtree::maxPropertiesPerTree - 1) + "/></OXAL_2>")},
+        {"a file of the largest size, one long attribute",
+         blockFilledToTheLimit ("<OXAL_2 long=\"", "x", "\">" + params + "</OXAL_2>")},
+        {"600 KB of characters that are written as references",
+         blockFromText ("<OXAL_2 note=\"" + juce::String::repeatedString (eAcute, 300000) + "\">" +
+                        params + "</OXAL_2>")},
+        {"a file of the largest size, one value as long text",
+         blockFilledToTheLimit ("<OXAL_2><PARAM id=\"minMaxId\" value=\"13.", "0",
+                                "\"/><PARAM id=\"dryWetId\" value=\"40\"/></OXAL_2>")},
+    };
+
+    const auto folder = makeProcessor()->getPresetFolder().getChildFile ("User");
+    int fileNumber = 0;
+    const auto presetFile = [&folder, &fileNumber]
+    { return folder.getChildFile ("Preset " + juce::String (++fileNumber) + ".molt"); };
+
+    for (const auto& c : cases)
+    {
+        for (const bool asPreset : {true, false})
+        {
+            SCOPED_TRACE (juce::String (c.label) +
+                          (asPreset ? ", as a preset" : ", as host state"));
+            ASSERT_TRUE (settingsFile().deleteFile());
+            auto restored = makeProcessor();
+            auto fromPreset = makeProcessor();
+            auto p = makeProcessor();
+
+            if (asPreset)
+            {
+                const auto file = presetFile();
+                ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+                ASSERT_TRUE (p->presetManager->loadPreset (PresetRecord (file, "User")));
+            }
+            else
+            {
+                p->setStateInformation (c.bytes.getData(), static_cast<int> (c.bytes.getSize()));
+                tree (*p).setProperty (help, true, nullptr); // as the editor does
+            }
+            ASSERT_FLOAT_EQ (value (*p, "minMaxId"), 13.0f);
+            ASSERT_FLOAT_EQ (value (*p, "dryWetId"), 40.0f);
+
+            const auto hostState = stateOf (*p);
+            restored->setStateInformation (hostState.getData(),
+                                           static_cast<int> (hostState.getSize()));
+            expectSameParameterValues (*restored, *p);
+
+            const auto saved = presetFile();
+            p->presetManager->savePreset (saved);
+            EXPECT_TRUE (fromPreset->presetManager->loadPreset (PresetRecord (saved, "User")));
+            expectSameParameterValues (*fromPreset, *p);
+
+            EXPECT_TRUE (p->saveDefaultState());
+            expectSameParameterValues (*makeProcessor(), *p);
+        }
+    }
+}
+
+TEST_F (State, AnOverlongPresetPathIsLeftOutOfHostStateAndKeptOutOfTheSettings)
+{
+    auto p = makeProcessor();
+    setNormalised (*p, "minMaxId", 0.2f);
+    ASSERT_TRUE (p->saveDefaultState());
+    const auto settingsBefore = bytesOf (settingsFile());
+
+    const auto block =
+        blockFilledToTheLimit ("<OXAL_2 helpID=\"1\"><PARAM id=\"minMaxId\" value=\"13\"/>"
+                               "<Curr_Preset Curr_Cat=\"User\" Curr_File=\"/",
+                               "x", "\"/></OXAL_2>");
+    p->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    tree (*p).setProperty (scale, 1.1, nullptr); // as the editor does
+    ASSERT_FLOAT_EQ (value (*p, "minMaxId"), 13.0f);
+
+    auto restored = makeProcessor();
+    const auto hostState = stateOf (*p);
+    restored->setStateInformation (hostState.getData(), static_cast<int> (hostState.getSize()));
+    expectSameParameterValues (*restored, *p);
+    EXPECT_TRUE (static_cast<bool> (tree (*restored)[help]));
+    EXPECT_DOUBLE_EQ (static_cast<double> (tree (*restored)[scale]), 1.1);
+    EXPECT_FALSE (tree (*restored).getChildWithName ("Curr_Preset").isValid());
+
+    // The settings file could not be read with it: the user is told, and the default kept.
+    EXPECT_FALSE (p->saveDefaultState());
+    EXPECT_EQ (bytesOf (settingsFile()), settingsBefore);
+    EXPECT_FLOAT_EQ (value (*makeProcessor(), "minMaxId"), 20.0f);
 }

@@ -3,6 +3,7 @@
 // saved state that the plug-in refuses to read back is a finding.
 
 #include "FuzzReplay.h"
+#include "StoredTreeLimits.h"
 #include "TemplateEffectAudioProcessor.h"
 #include "TestFolders.h"
 
@@ -40,15 +41,15 @@ void processAndCheck()
                 std::abort();
 }
 
-// What the host would save now must be a state the plug-in reads back.
+// What the host would save now, and a preset file of the same bytes, must be a state the
+// plug-in reads back: its own reader, with its limits, takes it.
 void saveAndCheck()
 {
     juce::MemoryBlock saved;
     processor->getStateInformation (saved);
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(),
-                                                             static_cast<int> (saved.getSize()));
-    if (xml == nullptr || !xml->hasTagName (processor->stateType))
+    if (saved.getSize() > storedtree::maxBytes ||
+        !processor->applyPresetData (saved.getData(), static_cast<int> (saved.getSize())))
         std::abort();
 
     processor->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
