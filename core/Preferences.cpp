@@ -248,7 +248,7 @@ void Preferences::load()
 // under a new name beside the new file. When it cannot be moved, nothing overwrites it.
 bool Preferences::moveUnreadableFileAside()
 {
-    const auto target = settingsFile.getLinkedTarget();
+    const auto target = followLinks (settingsFile);
 
     for (int number = 1; number <= 1000; ++number)
     {
@@ -288,8 +288,6 @@ bool Preferences::write()
     const juce::ScopedLock writing (fileWriteLock());
     const juce::InterProcessLock::ScopedLockType acrossProcesses (interProcessLock);
 
-    // Written beside the settings, which it replaces only once complete.
-    const auto target = settingsFile.getLinkedTarget();
     juce::MemoryOutputStream bytes;
     tree.writeToStream (bytes);
 
@@ -299,8 +297,9 @@ bool Preferences::write()
         !TreeStreamCheck (bytes.getData(), bytes.getDataSize()).holdsTree())
         return false;
 
-    return replaceFileWith (target, "." + target.getFileName() + "-", bytes.getData(),
-                            bytes.getDataSize());
+    // Written beside the settings (past any links), which it replaces only once complete.
+    return replaceFileWith (settingsFile, "." + followLinks (settingsFile).getFileName() + "-",
+                            bytes.getData(), bytes.getDataSize());
 }
 
 juce::ValueTree Preferences::getChildWithName (const juce::Identifier& type) const
