@@ -116,32 +116,38 @@ int rawHostIndex (std::string_view id)
     throw std::runtime_error ("no such parameter");
 }
 
-/** What the host callback received, from whichever thread the plug-in called it. */
+/** What the host callback received, from whichever thread the plug-in called it, with the
+    latency a host would have read from the effect right then. */
 struct Received
 {
-    std::mutex lock;
-    std::vector<int32_t> opcodes;
+    struct Call
+    {
+        int32_t opcode, initialDelay;
+    };
 
-    void add (int32_t opcode)
+    std::mutex lock;
+    std::vector<Call> calls;
+
+    void add (Call call)
     {
         const std::lock_guard<std::mutex> guard (lock);
-        opcodes.push_back (opcode);
+        calls.push_back (call);
     }
 
-    std::vector<int32_t> all()
+    std::vector<Call> all()
     {
         const std::lock_guard<std::mutex> guard (lock);
-        return opcodes;
+        return calls;
     }
 };
 
 // VSTPluginMain takes no context: the callback finds the record through a global.
 std::atomic<Received*> received{nullptr};
 
-intptr_t recordingHost (RawEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
+intptr_t recordingHost (RawEffect* effect, int32_t opcode, int32_t, intptr_t, void*, float)
 {
     if (auto* record = received.load())
-        record->add (opcode);
+        record->add ({opcode, effect != nullptr ? effect->initialDelay : -1});
 
     switch (opcode)
     {
@@ -237,25 +243,25 @@ TEST_F (Vst2RawHost, AnnouncesTheLatencyChangeOfTheFactorWithTheNumberHostsKnow)
     for (auto& channel : output)
         channel.assign (rawBlockSize, 0.0f);
 
-    const auto announced = [this]
+    // What a host reads from the effect when it is told that the latency changed.
+    const auto announcedDelay = [this]
     {
-        for (const auto opcode : record.all())
-            if (opcode == hostIOChanged)
-                return true;
-        return false;
+        for (const auto& call : record.all())
+            if (call.opcode == hostIOChanged)
+                return call.initialDelay;
+        return -1;
     };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-    while (!(announced() && effect->initialDelay == 6) &&
-           std::chrono::steady_clock::now() < deadline)
+    while (announcedDelay() < 0 && std::chrono::steady_clock::now() < deadline)
     {
         process (input, output, 0, rawBlockSize);
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     }
 
+    EXPECT_EQ (announcedDelay(), 6) << "-1: the host was never told that the latency changed";
     EXPECT_EQ (effect->initialDelay, 6);
-    EXPECT_TRUE (announced()) << "the host was never told that the latency changed";
-    for (const auto opcode : record.all())
-        EXPECT_LT (opcode, firstPlaceholder) << "a host opcode no host knows";
+    for (const auto& call : record.all())
+        EXPECT_LT (call.opcode, firstPlaceholder) << "a host opcode no host knows";
 }
 
 TEST_F (Vst2RawHost, BypassesOnTheHostsBypassCall)
