@@ -141,12 +141,7 @@ bool Vst2Effect::setSpeakerArrangement (int numInputs, int numOutputs)
 
 void Vst2Effect::setBypass (bool bypassed)
 {
-    // FST marks the opcode deprecated; hosts send it all the same.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    const int opcode = Vst2::effSetBypass;
-#pragma GCC diagnostic pop
-    dispatch (opcode, 0, bypassed ? 1 : 0, nullptr, 0.0f);
+    dispatch (Vst2::effSetBypass, 0, bypassed ? 1 : 0, nullptr, 0.0f);
 }
 
 void Vst2Effect::processReplacing (float** inputs, float** outputs, int numSamples)

@@ -1,5 +1,85 @@
 #pragma once
 
+// FST gives the interface's numbers that it does not know placeholders (100000 plus a line
+// number, 0 for flags), and the framework's wrapper built on them sent those where hosts
+// use the real numbers: no host heard that the latency changed, and the host's bypass call
+// never arrived. Each placeholder that the wrapper uses gets the number hosts use under
+// FST's name; FST's own is renamed out of the way while its header is read. Sources:
+// - audioMaster* and kVstSmpte*: the VeSTige header of LMMS (include/aeffectx.h in
+//   Debian's lmms 1.2.2 sources; the same numbers are in Audacity's
+//   src/effects/VST/aeffectx.h).
+// - eff*, kVstPin* and kSpeaker*: LSP Plugins' VST 2.x header
+//   (modules/lsp-3rd-party/include/steinberg/vst2.h in Debian's lsp-plugins 1.2.5
+//   sources, ISC licence). Its enums count through the numbers FST and VeSTige know
+//   (effSetSpeakerArrangement 42, effGetEffectName 45, effIdle 53, effGetVstVersion 58,
+//   effSetProcessPrecision 77, kSpeakerR 2, kSpeakerArr102 28) and agree with each.
+#define audioMasterIOChanged fstPlaceholder_audioMasterIOChanged
+#define audioMasterVendorSpecific fstPlaceholder_audioMasterVendorSpecific
+#define audioMasterUpdateDisplay fstPlaceholder_audioMasterUpdateDisplay
+#define effSetBypass fstPlaceholder_effSetBypass
+#define effGetTailSize fstPlaceholder_effGetTailSize
+#define effKeysRequired fstPlaceholder_effKeysRequired
+#define effGetNumMidiInputChannels fstPlaceholder_effGetNumMidiInputChannels
+#define effGetNumMidiOutputChannels fstPlaceholder_effGetNumMidiOutputChannels
+#define kVstSmpte24fps fstPlaceholder_kVstSmpte24fps
+#define kVstSmpte25fps fstPlaceholder_kVstSmpte25fps
+#define kVstSmpte2997fps fstPlaceholder_kVstSmpte2997fps
+#define kVstSmpte30fps fstPlaceholder_kVstSmpte30fps
+#define kVstSmpte2997dfps fstPlaceholder_kVstSmpte2997dfps
+#define kVstSmpte30dfps fstPlaceholder_kVstSmpte30dfps
+#define kVstSmpteFilm16mm fstPlaceholder_kVstSmpteFilm16mm
+#define kVstSmpteFilm35mm fstPlaceholder_kVstSmpteFilm35mm
+#define kVstSmpte239fps fstPlaceholder_kVstSmpte239fps
+#define kVstSmpte249fps fstPlaceholder_kVstSmpte249fps
+#define kVstSmpte599fps fstPlaceholder_kVstSmpte599fps
+#define kVstSmpte60fps fstPlaceholder_kVstSmpte60fps
+#define kVstPinIsActive fstPlaceholder_kVstPinIsActive
+#define kVstPinIsStereo fstPlaceholder_kVstPinIsStereo
+#define kVstPinUseSpeaker fstPlaceholder_kVstPinUseSpeaker
+#define kSpeakerArrStereoSurround fstPlaceholder_kSpeakerArrStereoSurround
+#define kSpeakerArrStereoCenter fstPlaceholder_kSpeakerArrStereoCenter
+#define kSpeakerArrStereoSide fstPlaceholder_kSpeakerArrStereoSide
+#define kSpeakerArrStereoCLfe fstPlaceholder_kSpeakerArrStereoCLfe
+#define kSpeakerArr30Cine fstPlaceholder_kSpeakerArr30Cine
+#define kSpeakerArr30Music fstPlaceholder_kSpeakerArr30Music
+#define kSpeakerArr31Cine fstPlaceholder_kSpeakerArr31Cine
+#define kSpeakerArr31Music fstPlaceholder_kSpeakerArr31Music
+#define kSpeakerArr40Cine fstPlaceholder_kSpeakerArr40Cine
+#define kSpeakerArr40Music fstPlaceholder_kSpeakerArr40Music
+#define kSpeakerArr41Cine fstPlaceholder_kSpeakerArr41Cine
+#define kSpeakerArr41Music fstPlaceholder_kSpeakerArr41Music
+#define kSpeakerArr50 fstPlaceholder_kSpeakerArr50
+#define kSpeakerArr51 fstPlaceholder_kSpeakerArr51
+#define kSpeakerArr60Cine fstPlaceholder_kSpeakerArr60Cine
+#define kSpeakerArr60Music fstPlaceholder_kSpeakerArr60Music
+#define kSpeakerArr61Cine fstPlaceholder_kSpeakerArr61Cine
+#define kSpeakerArr61Music fstPlaceholder_kSpeakerArr61Music
+#define kSpeakerArr70Cine fstPlaceholder_kSpeakerArr70Cine
+#define kSpeakerArr70Music fstPlaceholder_kSpeakerArr70Music
+#define kSpeakerArr71Cine fstPlaceholder_kSpeakerArr71Cine
+#define kSpeakerArr71Music fstPlaceholder_kSpeakerArr71Music
+#define kSpeakerArr80Cine fstPlaceholder_kSpeakerArr80Cine
+#define kSpeakerArr80Music fstPlaceholder_kSpeakerArr80Music
+#define kSpeakerArr81Cine fstPlaceholder_kSpeakerArr81Cine
+#define kSpeakerArr81Music fstPlaceholder_kSpeakerArr81Music
+#define kSpeakerC fstPlaceholder_kSpeakerC
+#define kSpeakerLfe fstPlaceholder_kSpeakerLfe
+#define kSpeakerLs fstPlaceholder_kSpeakerLs
+#define kSpeakerRs fstPlaceholder_kSpeakerRs
+#define kSpeakerLc fstPlaceholder_kSpeakerLc
+#define kSpeakerRc fstPlaceholder_kSpeakerRc
+#define kSpeakerS fstPlaceholder_kSpeakerS
+#define kSpeakerSl fstPlaceholder_kSpeakerSl
+#define kSpeakerSr fstPlaceholder_kSpeakerSr
+#define kSpeakerTm fstPlaceholder_kSpeakerTm
+#define kSpeakerTfl fstPlaceholder_kSpeakerTfl
+#define kSpeakerTfc fstPlaceholder_kSpeakerTfc
+#define kSpeakerTfr fstPlaceholder_kSpeakerTfr
+#define kSpeakerTrl fstPlaceholder_kSpeakerTrl
+#define kSpeakerTrc fstPlaceholder_kSpeakerTrc
+#define kSpeakerTrr fstPlaceholder_kSpeakerTrr
+#define kSpeakerLfe2 fstPlaceholder_kSpeakerLfe2
+
 // FST ends its speaker arrangement in a flexible array of speakers, but the framework's
 // VST2 host allocates arrangements of sizeof (VstSpeakerArrangement) and assumes room for
 // eight speakers in it: with FST's own struct it writes past the end of the allocation.
@@ -14,6 +94,145 @@
 #include <pluginterfaces/fst/aeffectx.h>
 #undef VstSpeakerArrangement
 #undef VstPinProperties
+
+#undef audioMasterIOChanged
+#undef audioMasterVendorSpecific
+#undef audioMasterUpdateDisplay
+#undef effSetBypass
+#undef effGetTailSize
+#undef effKeysRequired
+#undef effGetNumMidiInputChannels
+#undef effGetNumMidiOutputChannels
+#undef kVstSmpte24fps
+#undef kVstSmpte25fps
+#undef kVstSmpte2997fps
+#undef kVstSmpte30fps
+#undef kVstSmpte2997dfps
+#undef kVstSmpte30dfps
+#undef kVstSmpteFilm16mm
+#undef kVstSmpteFilm35mm
+#undef kVstSmpte239fps
+#undef kVstSmpte249fps
+#undef kVstSmpte599fps
+#undef kVstSmpte60fps
+#undef kVstPinIsActive
+#undef kVstPinIsStereo
+#undef kVstPinUseSpeaker
+#undef kSpeakerArrStereoSurround
+#undef kSpeakerArrStereoCenter
+#undef kSpeakerArrStereoSide
+#undef kSpeakerArrStereoCLfe
+#undef kSpeakerArr30Cine
+#undef kSpeakerArr30Music
+#undef kSpeakerArr31Cine
+#undef kSpeakerArr31Music
+#undef kSpeakerArr40Cine
+#undef kSpeakerArr40Music
+#undef kSpeakerArr41Cine
+#undef kSpeakerArr41Music
+#undef kSpeakerArr50
+#undef kSpeakerArr51
+#undef kSpeakerArr60Cine
+#undef kSpeakerArr60Music
+#undef kSpeakerArr61Cine
+#undef kSpeakerArr61Music
+#undef kSpeakerArr70Cine
+#undef kSpeakerArr70Music
+#undef kSpeakerArr71Cine
+#undef kSpeakerArr71Music
+#undef kSpeakerArr80Cine
+#undef kSpeakerArr80Music
+#undef kSpeakerArr81Cine
+#undef kSpeakerArr81Music
+#undef kSpeakerC
+#undef kSpeakerLfe
+#undef kSpeakerLs
+#undef kSpeakerRs
+#undef kSpeakerLc
+#undef kSpeakerRc
+#undef kSpeakerS
+#undef kSpeakerSl
+#undef kSpeakerSr
+#undef kSpeakerTm
+#undef kSpeakerTfl
+#undef kSpeakerTfc
+#undef kSpeakerTfr
+#undef kSpeakerTrl
+#undef kSpeakerTrc
+#undef kSpeakerTrr
+#undef kSpeakerLfe2
+
+constexpr auto audioMasterIOChanged = AudioMasterOpcodesX (13);
+constexpr auto audioMasterVendorSpecific = AudioMasterOpcodesX (35);
+constexpr auto audioMasterUpdateDisplay = AudioMasterOpcodesX (42);
+
+constexpr auto effSetBypass = t_fstPluginOpcode (44);
+constexpr auto effGetTailSize = t_fstPluginOpcode (52);
+constexpr auto effKeysRequired = t_fstPluginOpcode (57);
+constexpr auto effGetNumMidiInputChannels = t_fstPluginOpcode (78);
+constexpr auto effGetNumMidiOutputChannels = t_fstPluginOpcode (79);
+
+constexpr auto kVstSmpte24fps = VstSmpteFrameRate (0);
+constexpr auto kVstSmpte25fps = VstSmpteFrameRate (1);
+constexpr auto kVstSmpte2997fps = VstSmpteFrameRate (2);
+constexpr auto kVstSmpte30fps = VstSmpteFrameRate (3);
+constexpr auto kVstSmpte2997dfps = VstSmpteFrameRate (4);
+constexpr auto kVstSmpte30dfps = VstSmpteFrameRate (5);
+constexpr auto kVstSmpteFilm16mm = VstSmpteFrameRate (6);
+constexpr auto kVstSmpteFilm35mm = VstSmpteFrameRate (7);
+constexpr auto kVstSmpte239fps = VstSmpteFrameRate (10);
+constexpr auto kVstSmpte249fps = VstSmpteFrameRate (11);
+constexpr auto kVstSmpte599fps = VstSmpteFrameRate (12);
+constexpr auto kVstSmpte60fps = VstSmpteFrameRate (13);
+
+constexpr int kVstPinIsActive = 1 << 0;
+constexpr int kVstPinIsStereo = 1 << 1;
+constexpr int kVstPinUseSpeaker = 1 << 2;
+
+constexpr auto kSpeakerArrStereoSurround = t_fstSpeakerArrangementType (2);
+constexpr auto kSpeakerArrStereoCenter = t_fstSpeakerArrangementType (3);
+constexpr auto kSpeakerArrStereoSide = t_fstSpeakerArrangementType (4);
+constexpr auto kSpeakerArrStereoCLfe = t_fstSpeakerArrangementType (5);
+constexpr auto kSpeakerArr30Cine = t_fstSpeakerArrangementType (6);
+constexpr auto kSpeakerArr30Music = t_fstSpeakerArrangementType (7);
+constexpr auto kSpeakerArr31Cine = t_fstSpeakerArrangementType (8);
+constexpr auto kSpeakerArr31Music = t_fstSpeakerArrangementType (9);
+constexpr auto kSpeakerArr40Cine = t_fstSpeakerArrangementType (10);
+constexpr auto kSpeakerArr40Music = t_fstSpeakerArrangementType (11);
+constexpr auto kSpeakerArr41Cine = t_fstSpeakerArrangementType (12);
+constexpr auto kSpeakerArr41Music = t_fstSpeakerArrangementType (13);
+constexpr auto kSpeakerArr50 = t_fstSpeakerArrangementType (14);
+constexpr auto kSpeakerArr51 = t_fstSpeakerArrangementType (15);
+constexpr auto kSpeakerArr60Cine = t_fstSpeakerArrangementType (16);
+constexpr auto kSpeakerArr60Music = t_fstSpeakerArrangementType (17);
+constexpr auto kSpeakerArr61Cine = t_fstSpeakerArrangementType (18);
+constexpr auto kSpeakerArr61Music = t_fstSpeakerArrangementType (19);
+constexpr auto kSpeakerArr70Cine = t_fstSpeakerArrangementType (20);
+constexpr auto kSpeakerArr70Music = t_fstSpeakerArrangementType (21);
+constexpr auto kSpeakerArr71Cine = t_fstSpeakerArrangementType (22);
+constexpr auto kSpeakerArr71Music = t_fstSpeakerArrangementType (23);
+constexpr auto kSpeakerArr80Cine = t_fstSpeakerArrangementType (24);
+constexpr auto kSpeakerArr80Music = t_fstSpeakerArrangementType (25);
+constexpr auto kSpeakerArr81Cine = t_fstSpeakerArrangementType (26);
+constexpr auto kSpeakerArr81Music = t_fstSpeakerArrangementType (27);
+
+constexpr auto kSpeakerC = t_fstSpeakerArrangementType (3);
+constexpr auto kSpeakerLfe = t_fstSpeakerArrangementType (4);
+constexpr auto kSpeakerLs = t_fstSpeakerArrangementType (5);
+constexpr auto kSpeakerRs = t_fstSpeakerArrangementType (6);
+constexpr auto kSpeakerLc = t_fstSpeakerArrangementType (7);
+constexpr auto kSpeakerRc = t_fstSpeakerArrangementType (8);
+constexpr auto kSpeakerS = t_fstSpeakerArrangementType (9);
+constexpr auto kSpeakerSl = t_fstSpeakerArrangementType (10);
+constexpr auto kSpeakerSr = t_fstSpeakerArrangementType (11);
+constexpr auto kSpeakerTm = t_fstSpeakerArrangementType (12);
+constexpr auto kSpeakerTfl = t_fstSpeakerArrangementType (13);
+constexpr auto kSpeakerTfc = t_fstSpeakerArrangementType (14);
+constexpr auto kSpeakerTfr = t_fstSpeakerArrangementType (15);
+constexpr auto kSpeakerTrl = t_fstSpeakerArrangementType (16);
+constexpr auto kSpeakerTrc = t_fstSpeakerArrangementType (17);
+constexpr auto kSpeakerTrr = t_fstSpeakerArrangementType (18);
+constexpr auto kSpeakerLfe2 = t_fstSpeakerArrangementType (19);
 
 struct VstSpeakerArrangement
 {
