@@ -218,8 +218,8 @@ void TemplateEffectAudioProcessor::processChunk (juce::AudioBuffer<float>& buffe
 
     // Filters retuned faster than they can follow (audio-rate automation) can push the
     // engine's state beyond anything an input could, on to infinity, where it stays: silent
-    // or uncompressed for good. It starts afresh from the dry signal instead, and so does an
-    // oversampler that an engine gone wrong has fed beyond its range.
+    // or uncompressed for good. It starts afresh from the dry signal instead, and an
+    // oversampler that an engine gone wrong has fed beyond its range is cleared.
     if (!effect.hasStateInRange())
         prepareEngine();
     if (!oversampler->hasStateBelow (oversamplerStateLimit))
