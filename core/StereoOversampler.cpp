@@ -1,6 +1,10 @@
 #include "StereoOversampler.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
 
 namespace
 {
@@ -502,6 +506,28 @@ void StereoOversampler::reset() noexcept
         std::fill (stage.samples.begin(), stage.samples.end(), 0.0f);
     }
     delay.reset();
+}
+
+bool StereoOversampler::hasStateBelow (float limit) const noexcept
+{
+    const auto below = [limit] (float x) { return std::abs (x) < limit; };
+    for (const auto& stage : stages)
+    {
+        for (const Cascade* cascade : {&stage.up, &stage.down})
+            for (int r = 0; r < cascade->rows; ++r)
+            {
+                float lanesOfRow[4];
+                std::memcpy (lanesOfRow, &cascade->state[r], sizeof (lanesOfRow));
+                if (!std::all_of (std::begin (lanesOfRow), std::end (lanesOfRow), below))
+                    return false;
+            }
+        if (!std::all_of (stage.delayDown.begin(), stage.delayDown.end(), below))
+            return false;
+    }
+    for (const auto& channel : delay.inputs)
+        if (!std::all_of (channel.begin(), channel.end(), below))
+            return false;
+    return std::all_of (delay.output.begin(), delay.output.end(), below);
 }
 
 // A channel left out keeps its state, as in the framework's per-channel filters; every

@@ -28,6 +28,9 @@ public:
     void prepare (int maximumBlockSize);
     void reset() noexcept;
 
+    /** Whether every filter and delay state is below `limit` in magnitude. */
+    bool hasStateBelow (float limit) const noexcept;
+
     int getNumChannels() const noexcept { return numChannels; }
     int getFactorExponent() const noexcept { return static_cast<int> (stages.size()); }
     size_t getOversamplingFactor() const noexcept { return size_t{1} << stages.size(); }

@@ -11,6 +11,11 @@ juce::File settingsFileLocation()
 {
     return getSharedAppDataFolder().getChildFile ("MOLT Audio/settings/OXAL-2/settings.pref");
 }
+
+// Input within VexorEffect::inputLimit leaves the engine below 3e9 (the dry path up to 3.9
+// times the limit, the wet one within its make-up, shape and punch), and the oversampler's
+// filters raise no input more than about 10 times over.
+constexpr float oversamplerStateLimit = 1e15f;
 } // namespace
 
 TemplateEffectAudioProcessor::TemplateEffectAudioProcessor()
@@ -121,10 +126,17 @@ void TemplateEffectAudioProcessor::timerCallback()
 
 void TemplateEffectAudioProcessor::prepareEngine()
 {
-    // Once a non-finite number is in the engine's state it never leaves: start afresh.
-    // Any other state carries on, as it always has.
-    if (!effect.hasFiniteState())
+    // A state pushed out of range (a non-finite number never leaves) starts afresh. Any
+    // other state carries on, as it always has.
+    if (!effect.hasStateInRange())
+    {
+        // The output gain's glide is kept: a new one starts at 0 dB, which would open a muted
+        // or lowered output for 20 ms.
+        const auto outputGlide = effect.outputGain.smoother;
         effect.reset();
+        if (std::isfinite (outputGlide.current) && std::isfinite (outputGlide.previous))
+            effect.outputGain.smoother = outputGlide;
+    }
 
     const double rate = currentSampleRate > 0.0 ? currentSampleRate : 44100.0;
     effect.prepare (static_cast<double> (oversampler->getOversamplingFactor()) * rate);
@@ -135,7 +147,7 @@ void TemplateEffectAudioProcessor::releaseResources() {}
 
 void TemplateEffectAudioProcessor::reset()
 {
-    if (effect.hasFiniteState())
+    if (effect.hasStateInRange())
         return;
 
     oversampler->reset();
@@ -185,11 +197,17 @@ void TemplateEffectAudioProcessor::processChunk (juce::AudioBuffer<float>& buffe
         hostBlock.getSubBlock (static_cast<size_t> (startSample), static_cast<size_t> (numSamples));
 
     // A non-finite sample would stay in the oversampler's filters for good: it is silence.
+    // One near the largest float would overflow them: it is kept within the engine's limit.
+    constexpr auto limit = static_cast<float> (VexorEffect::inputLimit);
     for (size_t c = 0; c < block.getNumChannels(); ++c)
     {
         float* samples = block.getChannelPointer (c);
         for (size_t i = 0; i < block.getNumSamples(); ++i)
-            samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+        {
+            const float x = samples[i];
+            samples[i] =
+                std::abs (x) <= limit ? x : (std::isfinite (x) ? std::copysign (limit, x) : 0.0f);
+        }
     }
 
     // A bypass fade mixes the finished output with the input as it would leave the
@@ -243,6 +261,15 @@ void TemplateEffectAudioProcessor::processChunk (juce::AudioBuffer<float>& buffe
         oversampler->copyDownStateFrom (*dryOversampler);
         dryPathLive = false;
     }
+
+    // Filters retuned faster than they can follow (audio-rate automation) can push the
+    // engine's state beyond anything an input could, on to infinity, where it stays: silent
+    // or uncompressed for good. It starts afresh from the dry signal instead, and an
+    // oversampler that an engine gone wrong has fed beyond its range is cleared.
+    if (!effect.hasStateInRange())
+        prepareEngine();
+    if (!oversampler->hasStateBelow (oversamplerStateLimit))
+        oversampler->reset();
 }
 
 void TemplateEffectAudioProcessor::startDryPath (const juce::dsp::AudioBlock<float>& block)

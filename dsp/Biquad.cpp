@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 namespace
 {
@@ -149,9 +150,14 @@ void Biquad::prepare (double rate)
 
 bool Biquad::hasFiniteState() const
 {
+    return hasStateBelow (std::numeric_limits<double>::infinity());
+}
+
+bool Biquad::hasStateBelow (double limit) const
+{
     for (const BiquadChannel* c : {&left, &right})
         for (const double v : {c->x1, c->x2, c->y1, c->y2})
-            if (!std::isfinite (v))
+            if (!(std::abs (v) < limit))
                 return false;
     return true;
 }

@@ -59,6 +59,8 @@ public:
     void reset();
 
     bool hasFiniteState() const;
+    // Whether every state word is below `limit` in magnitude.
+    bool hasStateBelow (double limit) const;
 
     // Outputs smaller than this in magnitude are flushed to zero: just below the smallest
     // normal double.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 KVComp::KVComp() = default;
 
@@ -38,15 +39,24 @@ void KVComp::reset()
 
 bool KVComp::hasFiniteState() const
 {
+    const double infinity = std::numeric_limits<double>::infinity();
+    return hasStateBelow (infinity, infinity);
+}
+
+bool KVComp::hasStateBelow (double filterLimit, double levelLimitDb) const
+{
     for (const Biquad* filter : {&sidechainLowShelf, &tiltLowShelf, &tiltHighShelf,
                                  &loPreserveHighPass, &hiPreserveLowPass})
-        if (!filter->hasFiniteState())
+        if (!filter->hasStateBelow (filterLimit))
             return false;
 
-    for (const double v :
-         {grEnvelope.state, grMeterEnvelope.state, amountSmoother.current, amountSmoother.previous,
-          ratioSmoother.current, ratioSmoother.previous, gainReductionMeterDb.load()})
+    for (const double v : {amountSmoother.current, amountSmoother.previous, ratioSmoother.current,
+                           ratioSmoother.previous})
         if (!std::isfinite (v))
+            return false;
+
+    for (const double db : {grEnvelope.state, grMeterEnvelope.state, gainReductionMeterDb.load()})
+        if (!(std::abs (db) < levelLimitDb))
             return false;
     return true;
 }

@@ -31,6 +31,9 @@ public:
 
     // Whether no non-finite number has got into the state.
     bool hasFiniteState() const;
+    // Whether the state is finite, with the filters' state words below filterLimit and the
+    // levels and reductions below levelLimitDb in magnitude.
+    bool hasStateBelow (double filterLimit, double levelLimitDb) const;
 
     // Applies attackMs / releaseMs to the gain-reduction envelope.
     void updateStyle();

@@ -51,8 +51,30 @@ void VexorEffect::reset()
 
 bool VexorEffect::hasFiniteState() const
 {
-    if (!(compressor.hasFiniteState() && shapeHighShelf.hasFiniteState() &&
-          shapeLowShelf.hasFiniteState()))
+    const double infinity = std::numeric_limits<double>::infinity();
+    return hasStateBelow (infinity, infinity, infinity);
+}
+
+bool VexorEffect::hasStateInRange() const
+{
+    // The side chain hears the dry input, up to 3.9 times inputLimit after up-sampling, and
+    // its filters raise no input more than 7.4 times over: 3.1e7 at most.
+    constexpr double sidechainLimit = 1e10;
+    // The wet path leaves the compressor within its make-up, +64.8 dB at most (the
+    // saturation stays within 1 and the reduction only lowers it), and the shelves raise
+    // no input more than 7.5 times over: 1.3e4 at most, in the punch followers too.
+    constexpr double shapeLimit = 1e7;
+    // Levels of float samples stay below 771 dB; a new compressor's reduction, while its
+    // ratio still glides up from 0, below about 2000 dB.
+    constexpr double levelLimitDb = 1e6;
+    return hasStateBelow (sidechainLimit, shapeLimit, levelLimitDb);
+}
+
+bool VexorEffect::hasStateBelow (double sidechainLimit, double shapeLimit,
+                                 double levelLimitDb) const
+{
+    if (!(compressor.hasStateBelow (sidechainLimit, levelLimitDb) &&
+          shapeHighShelf.hasStateBelow (shapeLimit) && shapeLowShelf.hasStateBelow (shapeLimit)))
         return false;
 
     for (const auto* smoother : {&mixSmoother, &activeSmoother, &outputActiveSmoother,
@@ -60,11 +82,19 @@ bool VexorEffect::hasFiniteState() const
         if (!(std::isfinite (smoother->current) && std::isfinite (smoother->previous)))
             return false;
 
-    for (const double v :
-         {lastDryLeft, lastDryRight, limiter.envelope.state, outputMeter.envelope.state,
-          outputMeter.levelDb.load(), punch.fastEnvelope.state, punch.slowEnvelope.state,
+    for (const double v : {punch.fastEnvelope.state, punch.slowEnvelope.state})
+        if (!(std::abs (v) < shapeLimit))
+            return false;
+
+    // Input samples, as the dry side chain hears them.
+    for (const double v : {lastDryLeft, lastDryRight})
+        if (!(std::abs (v) < sidechainLimit))
+            return false;
+
+    for (const double db :
+         {limiter.envelope.state, outputMeter.envelope.state, outputMeter.levelDb.load(),
           grHold.value.load(), outputPeakHold.value.load()})
-        if (!std::isfinite (v))
+        if (!(std::abs (db) < levelLimitDb))
             return false;
     return true;
 }

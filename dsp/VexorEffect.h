@@ -34,6 +34,15 @@ public:
     // Whether no non-finite number has got into the state.
     bool hasFiniteState() const;
 
+    // The processor keeps its input within this, about +120 dBFS: no audio comes near it,
+    // and the float oversampler never overflows.
+    static constexpr double inputLimit = 1048576.0;
+
+    // Whether the state is finite and within what any input within inputLimit can put it
+    // in. Filters retuned faster than they can follow (audio-rate automation) may take it
+    // far beyond, on to infinity, where it stays: the engine then has to start afresh.
+    bool hasStateInRange() const;
+
     // process() / processOutput() over a run of samples in place, with the same results as
     // calling them on each sample in turn. A null `right` feeds 0 in and takes nothing out,
     // as for a mono buffer. Instantiated for float and double.
@@ -93,6 +102,8 @@ private:
     // time.
     double lastDryLeft = 0.0;
     double lastDryRight = 0.0;
+
+    bool hasStateBelow (double sidechainLimit, double shapeLimit, double levelLimitDb) const;
 
     template <bool flushSubnormals, typename Sample>
     void processSamplesFlushing (Sample* left, Sample* right, size_t numSamples, int numChannels);

@@ -135,6 +135,14 @@ void processOutput (benchmark::State& state, void (*settings) (VexorEffect&), do
         { e.processOutputSamples (l, r, n, channels); },
         blockSize);
 }
+
+// The range check the processor makes after every block, whatever its size.
+void stateCheck (benchmark::State& state)
+{
+    auto effect = makeEffect (heavySettings, 48000.0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize (effect->hasStateInRange());
+}
 } // namespace
 
 BENCHMARK_CAPTURE (process, default_48k, defaultSettings, 48000.0);
@@ -146,3 +154,4 @@ BENCHMARK_CAPTURE (processOutput, heavy_48k, heavySettings, 48000.0);
 // Small host blocks show what each call costs beyond its samples.
 BENCHMARK_CAPTURE (process, default_48k_block64, defaultSettings, 48000.0, 64);
 BENCHMARK_CAPTURE (processOutput, default_48k_block64, defaultSettings, 48000.0, 64);
+BENCHMARK (stateCheck);

@@ -53,6 +53,15 @@ void stereoOversampler (benchmark::State& state)
     run (state, oversampler);
 }
 
+// The range check the processor makes after every block, whatever its size.
+void stereoOversamplerStateCheck (benchmark::State& state)
+{
+    StereoOversampler oversampler (2, static_cast<int> (state.range (0)));
+    oversampler.prepare (blockSize);
+    for (auto _ : state)
+        benchmark::DoNotOptimize (oversampler.hasStateBelow (1e15f));
+}
+
 void frameworkOversampler (benchmark::State& state)
 {
     juce::dsp::Oversampling<float> oversampler (
@@ -67,6 +76,7 @@ BENCHMARK (stereoOversampler)
     ->ArgName ("factorExp")
     ->DenseRange (1, 2)
     ->Unit (benchmark::kMicrosecond);
+BENCHMARK (stereoOversamplerStateCheck)->ArgName ("factorExp")->DenseRange (1, 2);
 BENCHMARK (frameworkOversampler)
     ->ArgName ("factorExp")
     ->DenseRange (1, 2)

@@ -127,6 +127,28 @@ TEST_F (AudioThreadAllocation, AFactorChangeOrABypassFadeInsideTheBlockAllocates
     }
 }
 
+// An engine whose state has left its range starts afresh inside the block, and the
+// oversampler it fed with infinities is cleared.
+TEST_F (AudioThreadAllocation, AnEngineStartingAfreshAllocatesNothing)
+{
+    prepare (44100.0, 128);
+    setValue ("oversampleId", 2.0f);
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 4; ++block)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (c, i, 0.5f * std::sin (0.1f * static_cast<float> (i)));
+        // A gain beyond any float.
+        if (block == 2)
+            processor->effect.compressor.grEnvelope.state = -1e300;
+        EXPECT_EQ (allocationsDuring ([&] { processor->processBlock (buffer, midi); }), 0);
+    }
+    EXPECT_TRUE (processor->effect.hasStateInRange());
+    EXPECT_TRUE (processor->oversampler->hasStateBelow (1e15f));
+}
+
 int main (int argc, char** argv)
 {
     return runTestsInFreshHome (argc, argv, "oxal-allocation-test-home");

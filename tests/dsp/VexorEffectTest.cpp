@@ -690,3 +690,90 @@ TEST (VexorEffect, ResetAfterNonFiniteStateGivesANewEngine)
         EXPECT_EQ (used->outputMeter.levelDb, fresh->outputMeter.levelDb);
     }
 }
+
+// The bounds that start the engine afresh lie far beyond anything an input within the
+// processor's limit can reach, at any settings and rate: no input ever restarts it.
+TEST (VexorEffect, InputsWithinTheLimitKeepTheStateInRange)
+{
+    const std::function<void (VexorEffect&)> settings[] = {
+        [] (VexorEffect&) {},
+        [] (VexorEffect& e)
+        {
+            applyHeavySettings (e);
+            KVComp& c = e.compressor;
+            c.amount = 1.0;
+            c.harmonics = 1.0;
+            c.attackMs = 1.0;
+            c.releaseMs = 5.0;
+            c.updateStyle();
+            c.hiPreserveLowPass.frequency = 635.0;
+            c.loPreserveHighPass.frequency = 635.0;
+            for (Biquad* f : {&c.hiPreserveLowPass, &c.loPreserveHighPass})
+                f->update();
+            for (Biquad* shelf : {&e.shapeHighShelf, &e.shapeLowShelf})
+            {
+                shelf->gainDb = 9.0;
+                shelf->update();
+            }
+            e.mix = 1.0;
+        },
+        [] (VexorEffect& e)
+        {
+            applyHeavySettings (e);
+            e.compressor.ratio = 2.0;
+            e.compressor.tiltLowShelf.gainDb = -9.0;
+            e.compressor.tiltHighShelf.gainDb = 9.0;
+            for (Biquad* f : {&e.compressor.tiltLowShelf, &e.compressor.tiltHighShelf})
+                f->update();
+        },
+    };
+    // The largest the oversampled signal gets from input at the limit.
+    const double peak = 3.9 * VexorEffect::inputLimit;
+    const auto square = [peak] (int halfPeriod, int length)
+    {
+        std::vector<double> v (static_cast<size_t> (length));
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = (i / static_cast<size_t> (halfPeriod)) % 2 == 0 ? peak : -peak;
+        return v;
+    };
+    std::vector<double> signal (4000, 0.0); // a new engine's glides, from silence
+    for (int i = 0; i < 8; ++i)
+    {
+        signal.push_back (peak);
+        signal.insert (signal.end(), 3000, 0.0);
+    }
+    for (const int halfPeriod : {1, 3, 20, 300, 3000})
+    {
+        const auto s = square (halfPeriod, 12000);
+        signal.insert (signal.end(), s.begin(), s.end());
+    }
+    const auto n = testsignals::noise (20000, peak);
+    signal.insert (signal.end(), n.begin(), n.end());
+    signal.insert (signal.end(), 20000, 0.0);
+
+    for (const double rate : {8000.0, 176400.0, 3072000.0})
+        for (const auto& apply : settings)
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, settings #" << (&apply - settings));
+            auto e = std::make_unique<VexorEffect>();
+            apply (*e);
+            e->prepare (rate);
+            e->prepareOutput (rate);
+            constexpr size_t run = 64;
+            for (size_t start = 0; start < signal.size(); start += run)
+            {
+                const size_t length = std::min (run, signal.size() - start);
+                std::vector<double> left (signal.begin() + static_cast<std::ptrdiff_t> (start),
+                                          signal.begin() +
+                                              static_cast<std::ptrdiff_t> (start + length));
+                std::vector<double> right = left;
+                for (double& x : right)
+                    x = -x;
+                e->processSamples (left.data(), right.data(), length, 2);
+                for (const double y : left)
+                    ASSERT_LT (std::abs (y), 3e9) << start;
+                e->processOutputSamples (left.data(), right.data(), length, 2);
+                ASSERT_TRUE (e->hasStateInRange()) << "at sample " << start;
+            }
+        }
+}

@@ -1,7 +1,9 @@
 #include "HostFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -113,4 +115,60 @@ TEST_P (HostSignal, OneNonFiniteInputSampleLeavesTheOutputFiniteWithinHalfASecon
             // The music comes back, too.
             EXPECT_GT (played.settledPeak, 0.15f);
         }
+}
+
+// "hiPreserveId" switched end to end every other sample at 44.1 kHz used to leave the
+// plug-in silent until the host prepared it again.
+TEST_P (HostSignal, AudioRateHiPreserveLeavesTheSoundAsANewInstanceSoonAfter)
+{
+    constexpr double rate = 44100.0;
+    constexpr int64_t abuseEnd = 22050;
+    constexpr int64_t settled = abuseEnd + 22050;
+    constexpr int64_t length = settled + 22050;
+
+    const auto render = [this] (bool abuse)
+    {
+        auto plugin = load (rate, 512);
+        std::vector<float> out;
+        if (plugin == nullptr)
+            return out;
+        auto& hiPreserve = param (*plugin, "hiPreserveId");
+        const float defaultValue = hiPreserve.getValue();
+        juce::MidiBuffer midi;
+        for (int64_t time = 0; time < length;)
+        {
+            const int n =
+                time < abuseEnd ? 2 : static_cast<int> (std::min<int64_t> (64, length - time));
+            if (abuse)
+                hiPreserve.setValueNotifyingHost (time >= abuseEnd      ? defaultValue
+                                                  : (time / 2) % 2 == 0 ? 0.0f
+                                                                        : 1.0f);
+            juce::AudioBuffer<float> buffer (2, n);
+            for (int i = 0; i < n; ++i)
+            {
+                const auto x = static_cast<float> (
+                    0.5 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 *
+                                    static_cast<double> (time + i) / rate));
+                buffer.setSample (0, i, x);
+                buffer.setSample (1, i, x);
+            }
+            plugin->processBlock (buffer, midi);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
+            time += n;
+        }
+        return out;
+    };
+    const auto abused = render (true);
+    const auto fresh = render (false);
+    ASSERT_EQ (abused.size(), static_cast<size_t> (length));
+    ASSERT_EQ (fresh.size(), static_cast<size_t> (length));
+
+    double abusedSum = 0.0, freshSum = 0.0;
+    for (auto i = static_cast<size_t> (settled); i < static_cast<size_t> (length); ++i)
+    {
+        abusedSum += static_cast<double> (abused[i]) * static_cast<double> (abused[i]);
+        freshSum += static_cast<double> (fresh[i]) * static_cast<double> (fresh[i]);
+    }
+    ASSERT_GT (freshSum, 0.0);
+    EXPECT_NEAR (10.0 * std::log10 (abusedSum / freshSum + 1e-30), 0.0, 0.25);
 }
