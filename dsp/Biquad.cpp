@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <limits>
 
 namespace
 {
@@ -146,11 +145,6 @@ void Biquad::prepare (double rate)
     sampleRate = rate;
     reset();
     update();
-}
-
-bool Biquad::hasFiniteState() const
-{
-    return hasStateBelow (std::numeric_limits<double>::infinity());
 }
 
 bool Biquad::hasStateBelow (double limit) const

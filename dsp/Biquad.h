@@ -58,7 +58,6 @@ public:
     // Clears the state, as in a new filter.
     void reset();
 
-    bool hasFiniteState() const;
     // Whether every state word is below `limit` in magnitude.
     bool hasStateBelow (double limit) const;
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <limits>
 
 KVComp::KVComp() = default;
 
@@ -35,12 +34,6 @@ void KVComp::reset()
     for (Biquad* filter : {&sidechainLowShelf, &tiltLowShelf, &tiltHighShelf, &loPreserveHighPass,
                            &hiPreserveLowPass})
         filter->reset();
-}
-
-bool KVComp::hasFiniteState() const
-{
-    const double infinity = std::numeric_limits<double>::infinity();
-    return hasStateBelow (infinity, infinity);
 }
 
 bool KVComp::hasStateBelow (double filterLimit, double levelLimitDb) const

@@ -29,8 +29,6 @@ public:
     // before use.
     void reset();
 
-    // Whether no non-finite number has got into the state.
-    bool hasFiniteState() const;
     // Whether the state is finite, with the filters' state words below filterLimit and the
     // levels and reductions below levelLimitDb in magnitude.
     bool hasStateBelow (double filterLimit, double levelLimitDb) const;

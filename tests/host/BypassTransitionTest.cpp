@@ -1,6 +1,7 @@
 // Bypass switched while music plays, as a host's A/B comparison does: every fade stays
 // within the louder of the two outputs it moves between, by every route that bypasses.
 
+#include "DrumHits.h"
 #include "HostFixture.h"
 
 #include <algorithm>
@@ -12,26 +13,6 @@ namespace
 {
 constexpr double bypassRate = 44100.0;
 constexpr int hitSpacing = 22050;
-
-/** Full-scale drum-like hits every half second (a decaying low tone, noise on every other
-    one) that fall to about -43 dBFS before the next. */
-void fillHits (juce::AudioBuffer<float>& buffer, int64_t firstSample, juce::Random& noise)
-{
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-    {
-        const int64_t n = firstSample + i;
-        const int64_t hit = n / hitSpacing;
-        const double since = static_cast<double> (n % hitSpacing) / bypassRate;
-        const double body = std::cos (juce::MathConstants<double>::twoPi * 55.0 * since);
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-        {
-            const double x =
-                hit % 2 == 1 ? 0.5 * body + 0.5 * (noise.nextDouble() * 2.0 - 1.0) : body;
-            buffer.setSample (
-                c, i, static_cast<float> (juce::jlimit (-1.0, 1.0, std::exp (-since / 0.08) * x)));
-        }
-    }
-}
 
 enum class Route
 {
@@ -121,7 +102,8 @@ struct BypassTransition : HostFixture
                 setBypass (!bypassed);
                 ++nextToggle;
             }
-            fillHits (buffer, done, noise);
+            // Full-scale hits every half second that fall to about -43 dBFS before the next.
+            fillDrumHits (buffer, done, hitSpacing, bypassRate, noise);
             if (route == Route::processBlockBypassed && bypassed)
                 plugin->processBlockBypassed (buffer, midi);
             else

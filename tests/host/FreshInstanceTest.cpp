@@ -1,6 +1,7 @@
 // A new instance as a host sees it that creates one and renders at once: an offline export
 // of a saved session, a batch renderer, a plug-in inserted while playing.
 
+#include "DrumHits.h"
 #include "HostFixture.h"
 
 #include <cmath>
@@ -30,27 +31,19 @@ public:
 
     void fill (juce::AudioBuffer<float>& buffer)
     {
+        if (signal == Signal::drums)
+        {
+            fillDrumHits (buffer, n, 11025, rate, random);
+            n += buffer.getNumSamples();
+            return;
+        }
         for (int i = 0; i < buffer.getNumSamples(); ++i, ++n)
         {
             const double t = static_cast<double> (n) / rate;
-            if (signal == Signal::sine)
-            {
-                const auto x =
-                    static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * 1000.0 * t));
-                for (int c = 0; c < buffer.getNumChannels(); ++c)
-                    buffer.setSample (c, i, x);
-                continue;
-            }
-            const int64_t hit = n / 11025;
-            const double since = static_cast<double> (n % 11025) / rate;
-            const double body = std::cos (juce::MathConstants<double>::twoPi * 55.0 * since);
+            const auto x =
+                static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * 1000.0 * t));
             for (int c = 0; c < buffer.getNumChannels(); ++c)
-            {
-                const double noise = hit % 2 == 1 ? random.nextDouble() * 2.0 - 1.0 : 0.0;
-                const double x =
-                    std::exp (-since / 0.08) * (hit % 2 == 1 ? 0.5 * body + 0.5 * noise : body);
-                buffer.setSample (c, i, static_cast<float> (juce::jlimit (-1.0, 1.0, x)));
-            }
+                buffer.setSample (c, i, x);
         }
     }
 
