@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace ParamText
 {
@@ -57,5 +58,46 @@ float leadingNumber (const juce::String& text)
     // may reach a parameter, not even as the end of its range.
     const float value = text.getFloatValue();
     return std::isfinite (value) ? value : 0.0f;
+}
+
+namespace
+{
+bool isKilohertzSuffix (juce::String::CharPointerType rest)
+{
+    const auto lower = [&rest] { return juce::CharacterFunctions::toLowerCase (*rest); };
+
+    rest = rest.findEndOfWhitespace();
+    if (lower() != 'k')
+        return false;
+
+    ++rest;
+    if (lower() == 'h')
+    {
+        ++rest;
+        if (lower() != 'z')
+            return false;
+        ++rest;
+    }
+
+    return rest.findEndOfWhitespace().isEmpty();
+}
+} // namespace
+
+float frequencyValue (const juce::String& text)
+{
+    // The same reader as leadingNumber, which also says where the number ends.
+    auto rest = text.getCharPointer();
+    const double number = juce::CharacterFunctions::readDoubleValue (rest);
+
+    // NaN, infinities and numbers beyond a float count as no number.
+    constexpr double largest = std::numeric_limits<float>::max();
+    if (!(std::abs (number) <= largest))
+        return 0.0f;
+
+    if (!isKilohertzSuffix (rest))
+        return static_cast<float> (number);
+
+    // In hertz the number may outgrow a float; the range clamps it anyway.
+    return static_cast<float> (juce::jlimit (-largest, largest, number * 1000.0));
 }
 } // namespace ParamText

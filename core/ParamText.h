@@ -29,4 +29,9 @@ float switchValue (const juce::String& text);
 /** The number at the start of the text; units are not read. A text without a finite
     number gives 0. */
 float leadingNumber (const juce::String& text);
+
+/** A frequency: the number at the start of the text, in thousands when a k or kHz suffix
+    (any case, spaces allowed before it and after it) ends the text, so that "12.5kHz"
+    reads back as the 12500 it shows. Any other text reads as leadingNumber does. */
+float frequencyValue (const juce::String& text);
 } // namespace ParamText

@@ -248,6 +248,8 @@ void TemplateEffectAudioProcessor::fillSpecs()
         makeSpec ("hiPreserveId", "hi preserve",
                   Range (635.0f, 20000.0f, &P::hiPreserveFrom0To1, &P::hiPreserveTo0To1), 20000.0f);
     hiPreserveSpec.valueToText = &P::hiPreserveToText;
+    // Its own kilohertz texts have to read back as shown, not as 1.5 Hz.
+    hiPreserveSpec.textToValue = &ParamText::frequencyValue;
     hiPreserveSpec.onChange = callback (&P::onHiPreserveChanged);
 
     outputSpec = makeSpec ("outputId", "output", Range (-32.0f, 16.0f, 0.1f), 0.0f);

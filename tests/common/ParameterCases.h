@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 // What a host must see of each parameter: shared by the in-process and hosted tests.
 namespace ParameterCases
 {
@@ -108,7 +110,35 @@ inline const ParseCase parseCases[] = {
     {"attackId", "fast", 1.0f},
     {"releaseId", "", 5.0f},
     {"loPreserveId", "low", 20.0f},
-    {"hiPreserveId", "1.5kHz", 635.0f},
     {"attackId", "12ms", 12.0f},
+    // Hi preserve reads its kilohertz texts as they are shown and typed; a plain number
+    // stays in hertz.
+    {"hiPreserveId", "1.5kHz", 1500.0f},
+    {"hiPreserveId", "12.5 khz", 12500.0f},
+    {"hiPreserveId", "12.5k", 12500.0f},
+    {"hiPreserveId", "12.5 K", 12500.0f},
+    {"hiPreserveId", "3.6KHZ ", 3600.0f},
+    {"hiPreserveId", "20.0kHz", 20000.0f},
+    {"hiPreserveId", "25kHz", 20000.0f},
+    {"hiPreserveId", "0.5kHz", 635.0f},
+    {"hiPreserveId", "1e38kHz", 20000.0f},
+    {"hiPreserveId", "5000", 5000.0f},
+    {"hiPreserveId", "5000Hz", 5000.0f},
+    {"hiPreserveId", "12.5", 635.0f},
+    {"hiPreserveId", "kHz", 635.0f},
 };
+
+/** Half the last digit of the text shown for a value: how far the value its text reads back
+    as may lie from it. Switches and choices show values on their grid, which read back
+    exactly. */
+inline float textResolution (std::string_view id, float value)
+{
+    if (id == "bypass" || id == "host_bypass" || id == "oversampleId" || id == "soloID")
+        return 0.0f;
+    if (id == "outputId")
+        return 0.05f;
+    if (id == "hiPreserveId" && value >= 1000.0f)
+        return 50.0f;
+    return 0.5f;
+}
 } // namespace ParameterCases

@@ -1,6 +1,9 @@
 #include "ParameterCases.h"
 #include "ProcessorFixture.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace ParameterCases;
 
 using ParameterTable = ProcessorFixture;
@@ -44,16 +47,44 @@ TEST_F (ParameterTable, TextsGiveValuesClampedToTheRange)
     for (const auto& c : parseCases)
     {
         auto& p = param (c.id);
-        EXPECT_NEAR (p.convertFrom0to1 (p.getValueForText (c.text)), c.value, 1.0e-4f)
+        EXPECT_NEAR (p.convertFrom0to1 (p.getValueForText (c.text)), c.value,
+                     1.0e-4f * std::max (1.0f, std::abs (c.value)))
             << c.id << " '" << c.text << "'";
+    }
+}
+
+TEST_F (ParameterTable, EveryShownTextReadsBackAsTheValueItShows)
+{
+    // What a host does with a value box: show a value's text, then hand that text back.
+    constexpr int steps = 1000;
+    for (const auto& entry : hostTable)
+    {
+        auto& p = param (entry.id);
+        for (int i = 0; i <= steps; ++i)
+        {
+            const float normalised = static_cast<float> (i) / static_cast<float> (steps);
+            const float value = p.convertFrom0to1 (normalised);
+            const auto text = p.getText (normalised, 100);
+            const float readBack = p.convertFrom0to1 (p.getValueForText (text));
+            // The log mappings are worked out in single precision.
+            const float slack = 1.0e-5f * std::max (1.0f, std::abs (value));
+            if (std::abs (readBack - value) > textResolution (entry.id, value) + slack)
+            {
+                ADD_FAILURE() << entry.id << " at " << value << " shows '" << text
+                              << "', which reads back as " << readBack;
+                break; // one report per parameter
+            }
+        }
     }
 }
 
 TEST_F (ParameterTable, TextsWithoutAFiniteNumberReadAsZero)
 {
     // The framework reads these as NaN or infinite; 1e39 overflows a float.
-    const char* const texts[] = {"nan", "NaN",      "-nan",         " nan%", "inf",    "-inf",
-                                 "INF", "Infinity", "+infinity dB", "1e999", "-1e999", "1e39"};
+    // A kilohertz suffix makes none of them a number.
+    const char* const texts[] = {"nan",    "NaN",  "-nan",     " nan%",        "inf",
+                                 "-inf",   "INF",  "Infinity", "+infinity dB", "1e999",
+                                 "-1e999", "1e39", "inf kHz",  "nan k",        "1e39kHz"};
     for (const auto& entry : hostTable)
     {
         auto& p = param (entry.id);

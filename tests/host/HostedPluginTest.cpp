@@ -2,6 +2,7 @@
 #include "TemplateEffectAudioProcessor.h"
 #include "Vst2Effect.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ParameterCases;
@@ -130,8 +131,37 @@ TEST_P (HostedPlugin_, TextsTravelBothWaysThroughTheHost)
         {
             normalised = hosted.getValueForText (c.text);
         }
-        EXPECT_NEAR (state.getParameter (c.id)->convertFrom0to1 (normalised), c.value, 1.0e-3f)
+        EXPECT_NEAR (state.getParameter (c.id)->convertFrom0to1 (normalised), c.value,
+                     1.0e-3f * std::max (1.0f, std::abs (c.value)))
             << c.id << " '" << c.text << "'";
+    }
+
+    // Every text the host shows, handed back, lands on the value it shows.
+    for (const auto& entry : hostTable)
+    {
+        auto& local = *state.getParameter (entry.id);
+        auto& hosted = param (*plugin, entry.id);
+        for (float normalised : {0.0f, 0.3f, 0.6f, 0.8f, 1.0f})
+        {
+            hosted.setValue (normalised);
+            const auto text = hosted.getCurrentValueAsText();
+            float readBack = 0.0f;
+            if (isVst2())
+            {
+                hosted.setValue (0.5f);
+                EXPECT_TRUE (Vst2Effect (*plugin).setParameterFromText (hostIndex (entry.id),
+                                                                        text.toRawUTF8()));
+                readBack = hosted.getValue();
+            }
+            else
+            {
+                readBack = hosted.getValueForText (text);
+            }
+            const float value = local.convertFrom0to1 (normalised);
+            EXPECT_NEAR (local.convertFrom0to1 (readBack), value,
+                         textResolution (entry.id, value) + 1.0e-5f * std::abs (value) + 1.0e-5f)
+                << entry.id << " '" << text << "'";
+        }
     }
 }
 
