@@ -203,9 +203,10 @@ bool PresetFolderListing::refresh()
                                 foldersSearched < maxFolders &&
                                 searched.insert (visit.realPath).second;
 
+            // A root with no path at all (presets unavailable) is not searched either.
             if (!follow)
             {
-                if (entry->folder != nullptr)
+                if (entry != nullptr && entry->folder != nullptr)
                 {
                     entry->folder.reset();
                     changed = true;

@@ -122,11 +122,11 @@ TEST_F (PresetNames, NamesThatAreNotUtf8ArePassedOverNeverMisfiled)
 
     auto& model = makeManager();
 
-    const juce::StringArray categories ({"User", fromUtf8 ("Caf\xc3\xa9"), "Lat"});
+    const juce::StringArray categories ("User", fromUtf8 ("Caf\xc3\xa9"), "Lat");
     EXPECT_EQ (model.getCategories(), categories);
     EXPECT_EQ (namesIn ("User"), juce::StringArray ({"Good"}));
     EXPECT_EQ (namesIn ("Lat"), juce::StringArray ({"p2"}));
-    EXPECT_EQ (namesIn (fromUtf8 ("Caf\xc3\xa9")), juce::StringArray ({fromUtf8 ("Cr\xc3\xa8me")}));
+    EXPECT_EQ (namesIn (fromUtf8 ("Caf\xc3\xa9")), juce::StringArray (fromUtf8 ("Cr\xc3\xa8me")));
 
     for (const auto& preset : model.getPresets ("All"))
         EXPECT_TRUE (model.loadPreset (preset)) << preset.name.toString();
