@@ -122,8 +122,9 @@ TEST_F (PresetNames, NamesThatAreNotUtf8ArePassedOverNeverMisfiled)
 
     auto& model = makeManager();
 
-    const juce::StringArray categories ("User", fromUtf8 ("Caf\xc3\xa9"), "Lat");
-    EXPECT_EQ (model.getCategories(), categories);
+    // Compared as one text, which a failure prints readably.
+    const auto categories = fromUtf8 ("User, Caf\xc3\xa9, Lat");
+    EXPECT_EQ (model.getCategories().joinIntoString (", "), categories);
     EXPECT_EQ (namesIn ("User"), juce::StringArray ({"Good"}));
     EXPECT_EQ (namesIn ("Lat"), juce::StringArray ({"p2"}));
     EXPECT_EQ (namesIn (fromUtf8 ("Caf\xc3\xa9")), juce::StringArray (fromUtf8 ("Cr\xc3\xa8me")));
@@ -135,7 +136,7 @@ TEST_F (PresetNames, NamesThatAreNotUtf8ArePassedOverNeverMisfiled)
     writeRawFile (rawPath (root(), "Lat\xe9n/p4.molt"), state);
     writeRawFile (rawPath (root(), "Lat/p5.molt"), state);
     model.rescan();
-    EXPECT_EQ (model.getCategories(), categories);
+    EXPECT_EQ (model.getCategories().joinIntoString (", "), categories);
     EXPECT_EQ (namesIn ("Lat"), juce::StringArray ({"p2", "p5"}));
 
     manager.reset();
