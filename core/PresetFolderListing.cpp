@@ -101,8 +101,8 @@ struct PresetFolderListing::Folder
         for (const auto& child : readFolderEntries (file))
         {
             Entry entry;
-            entry.file = child.file;
-            entry.kind = kindOf (entry.file, child.isFolder, pattern);
+            entry.file = child.getFile();
+            entry.kind = kindOf (entry.file, child.isDirectory(), pattern);
             entry.isLink = entry.file.isSymbolicLink();
 
             // A link's target can come and go without this folder changing: it is kept, and

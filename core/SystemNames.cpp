@@ -78,7 +78,7 @@ std::vector<FolderEntry> readFolderEntries (const juce::File& folder)
 
     for (const auto& child :
          juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-        entries.push_back ({child.getFile(), child.isDirectory()});
+        entries.emplace_back (child.getFile(), child.isDirectory());
 
     return entries;
 }
@@ -136,7 +136,7 @@ std::vector<FolderEntry> readFolderEntries (const juce::File& folder)
         const bool isFolder =
             ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode);
 
-        entries.push_back ({file, isFolder});
+        entries.emplace_back (file, isFolder);
     }
 
     ::closedir (listing);

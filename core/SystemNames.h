@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <utility>
 #include <vector>
 
 /* Names from the system are bytes. The framework's string code takes them for UTF-8
@@ -26,11 +27,23 @@ juce::File withReadablePath (const juce::File& file);
     not well-formed UTF-8: the framework would follow it to another file. */
 bool linksHaveWellFormedTargets (const juce::File& file);
 
-struct FolderEntry
+/** One entry of a folder, read as the framework's directory entries are. */
+class FolderEntry
 {
-    juce::File file;
+public:
+    FolderEntry (juce::File entryFile, bool entryIsFolder)
+        : file (std::move (entryFile))
+        , folder (entryIsFolder)
+    {
+    }
+
+    const juce::File& getFile() const { return file; }
     /** A folder, or a link to one. */
-    bool isFolder = false;
+    bool isDirectory() const { return folder; }
+
+private:
+    juce::File file;
+    bool folder;
 };
 
 /** The entries of a folder, in the order the system lists them, hidden ones included.
