@@ -609,12 +609,15 @@ void PresetManager::setLoadFailureHandler (LoadFailureHandler handler)
 
 void PresetManager::savePreset (const juce::File& requestedFile)
 {
-    // Without a preset folder there is nowhere to suggest, and nothing is saved.
-    if (!hasWellFormedPath (rootFolder))
+    // Without a preset folder there is nowhere to suggest, and nothing is saved. A name that
+    // the framework's dialog made from bytes that are not UTF-8 cannot be taken apart, and
+    // the preset would never be listed.
+    const bool hasName = requestedFile.getFullPathName().isNotEmpty();
+    if (!hasWellFormedPath (rootFolder) || (hasName && !hasWellFormedPath (requestedFile)))
     {
-        saveFailed (requestedFile.getFullPathName().isEmpty()
-                        ? juce::File::createFileWithoutCheckingPath ("New Preset" + fileExtension)
-                        : withReadablePath (requestedFile));
+        saveFailed (hasName
+                        ? withReadablePath (requestedFile)
+                        : juce::File::createFileWithoutCheckingPath ("New Preset" + fileExtension));
         return;
     }
 
@@ -639,14 +642,6 @@ void PresetManager::savePreset (const juce::File& requestedFile)
                                 if (auto* manager = weak.get())
                                     manager->onSaveChooserResult (chosen);
                             });
-        return;
-    }
-
-    // A name that the framework's dialog made from bytes that are not UTF-8: no path
-    // operation on it can be trusted, and the preset would not be listed.
-    if (!hasWellFormedPath (requestedFile))
-    {
-        saveFailed (withReadablePath (requestedFile));
         return;
     }
 
