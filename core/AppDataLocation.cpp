@@ -1,9 +1,11 @@
 #include "AppDataLocation.h"
 
 #include "SystemNames.h"
+#include "TextChecks.h"
 
 #if JUCE_LINUX || JUCE_BSD
 #include <cstdlib>
+#include <cstring>
 #include <pwd.h>
 #include <unistd.h>
 #endif
@@ -21,7 +23,7 @@ bool homeFolderIsUsable()
         if (const auto* account = ::getpwuid (::getuid()))
             home = account->pw_dir;
 
-    return home != nullptr && fileFromSystemPath (home) != juce::File();
+    return home != nullptr && isWellFormedUtf8 (home, std::strlen (home));
 }
 #endif
 
