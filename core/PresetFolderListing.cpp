@@ -1,5 +1,7 @@
 #include "PresetFolderListing.h"
 
+#include "SystemNames.h"
+
 #include <map>
 #include <unordered_set>
 #include <utility>
@@ -41,11 +43,12 @@ juce::String realFolderPath (const juce::File& folder)
 {
     char resolved[PATH_MAX];
 
-    if (::realpath (folder.getFullPathName().toRawUTF8(), resolved) == nullptr ||
-        !juce::File (juce::String::fromUTF8 (resolved)).isDirectory())
+    // A folder reached through a name that is not UTF-8 is passed over, as such names are.
+    if (::realpath (folder.getFullPathName().toRawUTF8(), resolved) == nullptr)
         return {};
 
-    return juce::String::fromUTF8 (resolved);
+    const auto real = fileFromSystemPath (resolved);
+    return real.isDirectory() ? real.getFullPathName() : juce::String();
 }
 #endif
 
@@ -95,8 +98,7 @@ struct PresetFolderListing::Folder
     {
         std::vector<Entry> found;
 
-        for (const auto& child :
-             juce::RangedDirectoryIterator (file, false, "*", juce::File::findFilesAndDirectories))
+        for (const auto& child : readFolderEntries (file))
         {
             Entry entry;
             entry.file = child.getFile();
@@ -201,9 +203,10 @@ bool PresetFolderListing::refresh()
                                 foldersSearched < maxFolders &&
                                 searched.insert (visit.realPath).second;
 
+            // A root with no path at all (presets unavailable) is not searched either.
             if (!follow)
             {
-                if (entry->folder != nullptr)
+                if (entry != nullptr && entry->folder != nullptr)
                 {
                     entry->folder.reset();
                     changed = true;

@@ -2,6 +2,7 @@
 
 #include "FileReplace.h"
 #include "StoredTreeLimits.h"
+#include "SystemNames.h"
 
 #include <algorithm>
 #include <optional>
@@ -105,6 +106,10 @@ bool writeReplacing (const juce::File& target, const juce::MemoryBlock& bytes)
     if (target.exists() && !target.hasWriteAccess())
         return false;
 
+    // The framework would follow such a link to a file of another name.
+    if (!linksHaveWellFormedTargets (target))
+        return false;
+
     return replaceFileWith (target, ".preset-", bytes.getData(), bytes.getSize());
 }
 } // namespace
@@ -126,7 +131,7 @@ PresetManager::PresetManager (juce::AudioProcessor& processorToUse,
     parameterState.state.addListener (this);
 
     const auto userFolder = rootFolder.getChildFile (userCategory.toString());
-    if (!userFolder.isDirectory())
+    if (hasWellFormedPath (rootFolder) && !userFolder.isDirectory())
         userFolder.createDirectory();
 
     scanPresetFolder();
@@ -542,7 +547,8 @@ void PresetManager::setPresetLoader (PresetLoader loader)
 
 bool PresetManager::loadPreset (const PresetRecord& record)
 {
-    if (record.file.getFullPathName().isEmpty() || !record.file.exists())
+    if (record.file.getFullPathName().isEmpty() ||
+        (hasWellFormedPath (record.file) && !record.file.exists()))
     {
         loadChooser->launchAsync (juce::FileBrowserComponent::openMode |
                                       juce::FileBrowserComponent::canSelectFiles,
@@ -553,6 +559,9 @@ bool PresetManager::loadPreset (const PresetRecord& record)
                                   });
         return false;
     }
+
+    if (!hasWellFormedPath (record.file))
+        return loadFailed (withReadablePath (record.file));
 
     // Looked at before it is opened: opening a pipe named as a preset would wait for ever.
     if (!isRegularFile (record.file))
@@ -600,6 +609,18 @@ void PresetManager::setLoadFailureHandler (LoadFailureHandler handler)
 
 void PresetManager::savePreset (const juce::File& requestedFile)
 {
+    // Without a preset folder there is nowhere to suggest, and nothing is saved. A name that
+    // the framework's dialog made from bytes that are not UTF-8 cannot be taken apart, and
+    // the preset would never be listed.
+    const bool hasName = requestedFile.getFullPathName().isNotEmpty();
+    if (!hasWellFormedPath (rootFolder) || (hasName && !hasWellFormedPath (requestedFile)))
+    {
+        saveFailed (hasName
+                        ? withReadablePath (requestedFile)
+                        : juce::File::createFileWithoutCheckingPath ("New Preset" + fileExtension));
+        return;
+    }
+
     if (requestedFile.getFullPathName().isEmpty())
     {
         // Suggested afresh each time: the name that the last save took is no longer free.
@@ -771,6 +792,13 @@ void PresetManager::onLoadChooserResult (const juce::FileChooser& chooser)
 
 void PresetManager::loadChosenFile (const juce::File& file)
 {
+    // Its name and category could not be read from a path that is not UTF-8.
+    if (!hasWellFormedPath (file))
+    {
+        loadFailed (withReadablePath (file));
+        return;
+    }
+
     loadPreset (PresetRecord (file, getCategoryForFile (file)));
 }
 
@@ -782,6 +810,12 @@ void PresetManager::onSaveChooserResult (const juce::File& chosen)
 
 void PresetManager::saveChosenFile (const juce::File& chosen)
 {
+    if (!hasWellFormedPath (chosen))
+    {
+        saveFailed (withReadablePath (chosen));
+        return;
+    }
+
     // The dialog asked before replacing the file chosen; a name typed without the extension
     // stands for another file, which the dialog never looked at.
     const auto file = withPresetExtension (chosen);

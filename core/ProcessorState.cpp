@@ -172,7 +172,7 @@ juce::ValueTree readOurState (const void* data, int sizeInBytes, const juce::Str
 
 juce::File TemplateEffectAudioProcessor::getPresetFolder() const
 {
-    return getSharedAppDataFolder().getChildFile ("MOLT Audio/presets/OXAL-2");
+    return getSharedAppDataFile ("MOLT Audio/presets/OXAL-2");
 }
 
 void TemplateEffectAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

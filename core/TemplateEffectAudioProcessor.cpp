@@ -9,7 +9,7 @@ namespace
 {
 juce::File settingsFileLocation()
 {
-    return getSharedAppDataFolder().getChildFile ("MOLT Audio/settings/OXAL-2/settings.pref");
+    return getSharedAppDataFile ("MOLT Audio/settings/OXAL-2/settings.pref");
 }
 
 // Input within VexorEffect::inputLimit leaves the engine below 3e9 (the dry path up to 3.9
