@@ -1112,7 +1112,6 @@ TEST_F (State, AnOverlongPresetPathIsLeftOutOfHostStateAndKeptOutOfTheSettings)
     auto p = makeProcessor();
     setNormalised (*p, "minMaxId", 0.2f);
     ASSERT_TRUE (p->saveDefaultState());
-    const auto settingsBefore = bytesOf (settingsFile());
 
     const auto block =
         blockFilledToTheLimit ("<OXAL_2 helpID=\"1\"><PARAM id=\"minMaxId\" value=\"13\"/>"
@@ -1130,8 +1129,8 @@ TEST_F (State, AnOverlongPresetPathIsLeftOutOfHostStateAndKeptOutOfTheSettings)
     EXPECT_DOUBLE_EQ (static_cast<double> (tree (*restored)[scale]), 1.1);
     EXPECT_FALSE (tree (*restored).getChildWithName ("Curr_Preset").isValid());
 
-    // The settings file could not be read with it: the user is told, and the default kept.
-    EXPECT_FALSE (p->saveDefaultState());
-    EXPECT_EQ (bytesOf (settingsFile()), settingsBefore);
-    EXPECT_FLOAT_EQ (value (*makeProcessor(), "minMaxId"), 20.0f);
+    // The saved default names no preset, so the path cannot make it too large to read.
+    EXPECT_TRUE (p->saveDefaultState());
+    EXPECT_LT (settingsFile().getSize(), 4096);
+    EXPECT_FLOAT_EQ (value (*makeProcessor(), "minMaxId"), 13.0f);
 }
