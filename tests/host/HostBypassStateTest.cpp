@@ -13,8 +13,10 @@ struct HostBypassState : HostFixture
     {
         if (isVst2())
             Vst2Effect (plugin).setBypass (on);
+        else if (auto* bypass = plugin.getBypassParameter())
+            bypass->setValueNotifyingHost (on ? 1.0f : 0.0f);
         else
-            plugin.getBypassParameter()->setValueNotifyingHost (on ? 1.0f : 0.0f);
+            ADD_FAILURE() << "the host sees no bypass parameter";
     }
 
     juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin) const
