@@ -58,19 +58,55 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     return juce::parseXML (text);
 }
 
+// A name the state's XML can carry and every reader takes back as written: an XML name of
+// ASCII characters only, as the framework's parser judges other letters by the C library's
+// locale, which the host sets.
+bool isPortableXmlName (const juce::String& name)
+{
+    if (!juce::XmlElement::isValidXmlName (name))
+        return false;
+
+    for (auto c = name.getCharPointer(); !c.isEmpty();)
+        if (c.getAndAdvance() > 0x7f)
+            return false;
+
+    return true;
+}
+
+// Properties and trees whose names could not be written as XML leave, with what lies
+// below them. A settings file can hold any name; written as it stands, one such name
+// ends the state's root element early, and the parameters after it are lost.
+void removeUnwritableNames (juce::ValueTree& tree)
+{
+    for (int i = tree.getNumProperties(); --i >= 0;)
+        if (const auto name = tree.getPropertyName (i); !isPortableXmlName (name.toString()))
+            tree.removeProperty (name, nullptr);
+
+    for (int i = tree.getNumChildren(); --i >= 0;)
+    {
+        auto child = tree.getChild (i);
+        if (isPortableXmlName (child.getType().toString()))
+            removeUnwritableNames (child);
+        else
+            tree.removeChild (i, nullptr);
+    }
+}
+
 // Every parameter gets a finite stored value: one the incoming tree lacks, or holds
 // as something other than a finite number, keeps its current value. Left alone, the
 // framework would reset a missing one to its default and pass a NaN on to the DSP.
-juce::ValueTree withCurrentValuesFilledIn (juce::ValueTree tree, const ParameterManager& manager)
+// The parameters named in `keptIds` keep their current values whatever the tree holds.
+juce::ValueTree withCurrentValuesFilledIn (juce::ValueTree tree, const ParameterManager& manager,
+                                           const juce::StringArray& keptIds)
 {
     static const juce::Identifier paramType ("PARAM"), idKey ("id"), valueKey ("value");
 
     for (const auto& entry : manager.specs)
     {
         auto child = tree.getChildWithProperty (idKey, entry.first);
-        const bool usable = child.isValid() && child.hasType (paramType) &&
-                            child.hasProperty (valueKey) &&
-                            readsAsFiniteFloat (child.getProperty (valueKey));
+        const bool usable =
+            child.isValid() && child.hasType (paramType) && child.hasProperty (valueKey) &&
+            readsAsFiniteFloat (child.getProperty (valueKey)) && !keptIds.contains (entry.first);
         if (usable)
             continue;
 
@@ -86,16 +122,19 @@ juce::ValueTree withCurrentValuesFilledIn (juce::ValueTree tree, const Parameter
     return tree;
 }
 
-// A state from outside, made safe to read: a number that is not finite counts as
-// missing, and a parameter without a usable value keeps its current one. The scale is
-// kept as a float, so it must fit one.
-juce::ValueTree checkedState (juce::ValueTree tree, const ParameterManager& manager)
+// A state from outside, made safe to read and to write again: a number that is not finite
+// counts as missing, a name that XML cannot carry is dropped, and a parameter without a
+// usable value keeps its current one, as do those in `keptIds`. The scale is kept as a
+// float, so it must fit one.
+juce::ValueTree checkedState (juce::ValueTree tree, const ParameterManager& manager,
+                              const juce::StringArray& keptIds = {})
 {
     removeNonFiniteNumbers (tree);
+    removeUnwritableNames (tree);
     if (tree.hasProperty (scaleFactorId) && !readsAsFiniteFloat (tree[scaleFactorId]))
         tree.removeProperty (scaleFactorId, nullptr);
 
-    return withCurrentValuesFilledIn (tree, manager);
+    return withCurrentValuesFilledIn (tree, manager, keptIds);
 }
 
 // Only what this plug-in reads back, each value in the form it reads it as. The saved
@@ -149,24 +188,28 @@ juce::ValueTree knownContentOf (const juce::ValueTree& state, const ParameterMan
     return known;
 }
 
-// Whether setStateInformation takes the block, and a preset file of these bytes loads.
-bool readsBack (const juce::MemoryBlock& block)
+// Whether setStateInformation takes the block, and a preset file of these bytes loads,
+// with everything that was written: XML that parses can still have lost its values.
+bool readsBack (const juce::MemoryBlock& block, const juce::XmlElement& written)
 {
-    return block.getSize() <= storedtree::maxBytes &&
-           readStateXml (block.getData(), static_cast<int> (block.getSize())) != nullptr;
+    if (block.getSize() > storedtree::maxBytes)
+        return false;
+
+    const auto read = readStateXml (block.getData(), static_cast<int> (block.getSize()));
+    return read != nullptr && read->isEquivalentTo (&written, false);
 }
 
 // The root tag is matched without regard to case, but the state tree takes our spelling:
 // the saved default is looked up by its exact type.
 juce::ValueTree readOurState (const void* data, int sizeInBytes, const juce::String& stateType,
-                              const ParameterManager& manager)
+                              const ParameterManager& manager, const juce::StringArray& keptIds)
 {
     const auto xml = readStateXml (data, sizeInBytes);
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (stateType))
         return {};
 
     xml->setTagName (stateType);
-    return checkedState (juce::ValueTree::fromXml (*xml), manager);
+    return checkedState (juce::ValueTree::fromXml (*xml), manager, keptIds);
 }
 } // namespace
 
@@ -189,23 +232,27 @@ void TemplateEffectAudioProcessor::getStateInformation (juce::MemoryBlock& destD
     // thread: serialise a copy taken under its lock, with the latest values flushed in.
     auto snapshot = parameterManager.valueTreeState->copyState();
     removeNonFiniteNumbers (snapshot);
+    // Whether the block now holds the tree so that it reads back as written.
     const auto writeTree = [&destData] (const juce::ValueTree& tree)
     {
-        if (auto xml = tree.createXml())
-            copyXmlToBinary (*xml, destData);
+        const auto xml = tree.createXml();
+        if (xml == nullptr)
+            return false;
+
+        copyXmlToBinary (*xml, destData);
+        return readsBack (destData, *xml);
     };
-    writeTree (snapshot);
 
     // A state read at the limits can leave them once this plug-in has added its own
-    // properties and parameters, or written its characters as references. Rather than a
-    // state that would be refused, it keeps only what this plug-in reads, and drops the
-    // current preset's name as well when that alone is too long.
-    if (!readsBack (destData))
+    // properties and parameters, or written its characters as references, and a name
+    // that XML cannot carry makes one that reads back with less. Rather than such a
+    // state, it keeps only what this plug-in reads, and drops the current preset's name as
+    // well when that alone is too long.
+    if (!writeTree (snapshot))
     {
         auto known = knownContentOf (snapshot, parameterManager, juce::Identifier (helpPropertyId));
-        writeTree (known);
 
-        if (!readsBack (destData))
+        if (!writeTree (known))
         {
             known.removeChild (known.getChildWithName (PresetManager::currentPresetType), nullptr);
             writeTree (known);
@@ -218,7 +265,14 @@ void TemplateEffectAudioProcessor::getStateInformation (juce::MemoryBlock& destD
 
 void TemplateEffectAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto newState = readOurState (data, sizeInBytes, stateType, parameterManager);
+    // A VST2 host keeps its bypass apart from the chunk and never hears of a change the
+    // chunk would make, so there the bypass stays as the host set it. A VST3 host shows
+    // its bypass as a parameter of the state it restores, and takes it from there.
+    juce::StringArray keptIds;
+    if (wrapperType == wrapperType_VST)
+        keptIds.add (hostBypassSpec.id);
+
+    auto newState = readOurState (data, sizeInBytes, stateType, parameterManager, keptIds);
     if (!newState.isValid())
         return;
 
@@ -249,7 +303,9 @@ bool TemplateEffectAudioProcessor::applyPresetData (const void* data, int sizeIn
     const bool helpOn = state.getProperty (juce::Identifier (helpPropertyId), false);
     const float oversampling = parameterManager.getParameterValue (oversampleSpec.id);
 
-    auto incoming = readOurState (data, sizeInBytes, stateType, parameterManager);
+    // The host's bypass belongs to the host: a preset saved while bypassed does not bypass.
+    auto incoming = readOurState (data, sizeInBytes, stateType, parameterManager,
+                                  juce::StringArray (hostBypassSpec.id));
     if (incoming.isValid())
         parameterManager.valueTreeState->replaceState (incoming);
 
@@ -273,20 +329,21 @@ void TemplateEffectAudioProcessor::loadDefaultState()
     if (!savedDefault.isValid())
         return;
 
+    // The default is no preset, even when a settings file names one, and leaves the host's
+    // bypass as the host set it.
+    auto checkedDefault = checkedState (savedDefault.createCopy(), parameterManager,
+                                        juce::StringArray (hostBypassSpec.id));
+    for (int i = checkedDefault.getNumChildren(); --i >= 0;)
+        if (checkedDefault.getChild (i).hasType (PresetManager::currentPresetType))
+            checkedDefault.removeChild (i, nullptr);
+
     auto& state = parameterManager.valueTreeState->state;
-    state.copyPropertiesAndChildrenFrom (checkedState (savedDefault.createCopy(), parameterManager),
-                                         nullptr);
+    state.copyPropertiesAndChildrenFrom (checkedDefault, nullptr);
     state.setProperty (scaleFactorId, static_cast<double> (defaultEditorScale), nullptr);
 
-    // Copying children in tells the preset model nothing; it is told as after a restore.
+    // Copying children in tells the preset model nothing.
     if (presetManager != nullptr)
-    {
-        if (auto currentPreset = state.getChildWithName (PresetManager::currentPresetType);
-            currentPreset.isValid())
-            currentPreset.sendPropertyChangeMessage (PresetManager::currentFileProperty);
-        else
-            presetManager->showNoPreset();
-    }
+        presetManager->showNoPreset();
 }
 
 bool TemplateEffectAudioProcessor::saveDefaultState()
@@ -300,12 +357,15 @@ bool TemplateEffectAudioProcessor::saveDefaultState()
                 savedDefaults.add (child);
     }
 
+    // The default names no preset: an instance that starts from it has loaded none.
+    auto newDefault = knownContentOf (parameterManager.valueTreeState->copyState(),
+                                      parameterManager, juce::Identifier (helpPropertyId));
+    newDefault.removeChild (newDefault.getChildWithName (PresetManager::currentPresetType),
+                            nullptr);
+
     // The new default goes in before the old one leaves: the file is rewritten at each
     // step, and one that cannot take the new default keeps the old.
-    preferences.tree.appendChild (knownContentOf (parameterManager.valueTreeState->copyState(),
-                                                  parameterManager,
-                                                  juce::Identifier (helpPropertyId)),
-                                  nullptr);
+    preferences.tree.appendChild (newDefault, nullptr);
 
     for (const auto& savedDefault : savedDefaults)
         preferences.tree.removeChild (savedDefault, nullptr);

@@ -37,6 +37,15 @@ struct State : ::testing::Test
         return in.openedOk() ? juce::ValueTree::readFromStream (in) : juce::ValueTree();
     }
 
+    /** A settings file as another version, or another program, may have left it. */
+    void writeSettings (const juce::ValueTree& settings) const
+    {
+        juce::MemoryOutputStream bytes;
+        settings.writeToStream (bytes);
+        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (settingsFile().replaceWithData (bytes.getData(), bytes.getDataSize()));
+    }
+
     static juce::ValueTree& tree (TemplateEffectAudioProcessor& p)
     {
         return p.parameterManager.valueTreeState->state;
@@ -591,29 +600,105 @@ TEST_F (State, AStateInAnotherLetterCaseTakesOurType)
     EXPECT_EQ (readSettings().getNumChildren(), 1);
 }
 
-TEST_F (State, ResetTellsThePresetModelWhichPresetTheDefaultNames)
+TEST_F (State, TheSavedDefaultNamesNoPresetNorDoesAnInstanceStartedFromIt)
 {
     auto p = makeProcessor();
-    LastAnnouncedPreset bar;
-    p->presetManager->addListener (&bar);
-    const auto folder = p->getPresetFolder();
-    const auto warm = folder.getChildFile ("User/Warm.molt");
-    const auto cold = folder.getChildFile ("User/Cold.molt");
-
-    // The first instance's default names no preset.
-    p->presetManager->savePreset (cold);
-    p->loadDefaultState();
-    EXPECT_EQ (p->presetManager->getCurrentPreset(), PresetRecord::makeDefault());
-    EXPECT_EQ (bar.last, PresetRecord::makeDefault());
-
+    const auto warm = p->getPresetFolder().getChildFile ("User/Warm.molt");
+    setNormalised (*p, "minMaxId", 0.3f);
     p->presetManager->savePreset (warm);
-    p->saveDefaultState();
-    p->presetManager->savePreset (cold);
-    p->loadDefaultState();
-    EXPECT_EQ (p->presetManager->getCurrentPreset(), PresetRecord (warm, "User"));
-    EXPECT_EQ (bar.last, PresetRecord (warm, "User"));
+    ASSERT_EQ (p->presetManager->getCurrentPreset(), PresetRecord (warm, "User"));
+    ASSERT_TRUE (p->saveDefaultState());
+    EXPECT_FALSE (
+        readSettings().getChildWithName ("OXAL_2").getChildWithName ("Curr_Preset").isValid());
 
-    p->presetManager->removeListener (&bar);
+    const auto namesAPreset = [] (const juce::MemoryBlock& block)
+    {
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (
+            block.getData(), static_cast<int> (block.getSize()));
+        const auto* current = xml != nullptr ? xml->getChildByName ("Curr_Preset") : nullptr;
+        return current != nullptr && current->getStringAttribute ("Curr_File").isNotEmpty();
+    };
+
+    // As saved now, then as a settings file that names the preset, as older versions wrote.
+    for (const bool fileNamesPreset : {false, true})
+    {
+        SCOPED_TRACE (fileNamesPreset ? "the settings file names the preset" : "as saved");
+        if (fileNamesPreset)
+        {
+            auto settings = readSettings();
+            juce::ValueTree named ("Curr_Preset");
+            named.setProperty ("Curr_File", warm.getFullPathName(), nullptr);
+            named.setProperty ("Curr_Cat", "User", nullptr);
+            settings.getChildWithName ("OXAL_2").appendChild (named, nullptr);
+            writeSettings (settings);
+        }
+
+        auto fresh = makeProcessor();
+        EXPECT_FLOAT_EQ (value (*fresh, "minMaxId"), 30.0f);
+        EXPECT_EQ (fresh->presetManager->getCurrentPreset(), PresetRecord::makeDefault());
+        const auto project = stateOf (*fresh);
+        EXPECT_FALSE (namesAPreset (project));
+
+        // The host reopens the project.
+        auto reopened = makeProcessor();
+        LastAnnouncedPreset bar;
+        reopened->presetManager->addListener (&bar);
+        reopened->setStateInformation (project.getData(), static_cast<int> (project.getSize()));
+        EXPECT_EQ (reopened->presetManager->getCurrentPreset(), PresetRecord::makeDefault());
+        EXPECT_EQ (bar.last, PresetRecord::makeDefault());
+        reopened->presetManager->removeListener (&bar);
+
+        // Reset shows no preset either.
+        LastAnnouncedPreset freshBar;
+        fresh->presetManager->addListener (&freshBar);
+        fresh->presetManager->savePreset (warm);
+        fresh->loadDefaultState();
+        EXPECT_EQ (fresh->presetManager->getCurrentPreset(), PresetRecord::makeDefault());
+        EXPECT_EQ (freshBar.last, PresetRecord::makeDefault());
+        EXPECT_FALSE (namesAPreset (stateOf (*fresh)));
+        fresh->presetManager->removeListener (&freshBar);
+    }
+}
+
+TEST_F (State, PresetsAndTheDefaultLeaveTheHostsBypassAsTheHostSetIt)
+{
+    auto a = makeProcessor();
+    const auto folder = a->getPresetFolder().getChildFile ("User");
+    const auto bypassed = folder.getChildFile ("Bypassed.molt");
+    const auto active = folder.getChildFile ("Active.molt");
+
+    // Files carry the host's bypass, as those saved before always did.
+    setNormalised (*a, "host_bypass", 1.0f);
+    setNormalised (*a, "minMaxId", 0.3f);
+    a->presetManager->savePreset (bypassed);
+    ASSERT_TRUE (a->saveDefaultState());
+    const auto bypassedProject = stateOf (*a);
+    setNormalised (*a, "host_bypass", 0.0f);
+    setNormalised (*a, "minMaxId", 0.6f);
+    a->presetManager->savePreset (active);
+
+    auto b = makeProcessor();
+    EXPECT_FLOAT_EQ (value (*b, "minMaxId"), 30.0f);
+    EXPECT_FLOAT_EQ (value (*b, "host_bypass"), 0.0f);
+
+    b->presetManager->rescan();
+    ASSERT_TRUE (b->presetManager->loadPreset (PresetRecord (bypassed, "User")));
+    EXPECT_FLOAT_EQ (value (*b, "minMaxId"), 30.0f);
+    EXPECT_FLOAT_EQ (value (*b, "host_bypass"), 0.0f);
+
+    setNormalised (*b, "host_bypass", 1.0f);
+    ASSERT_TRUE (b->presetManager->loadPreset (PresetRecord (active, "User")));
+    EXPECT_FLOAT_EQ (value (*b, "minMaxId"), 60.0f);
+    EXPECT_FLOAT_EQ (value (*b, "host_bypass"), 1.0f);
+    b->loadDefaultState();
+    EXPECT_FLOAT_EQ (value (*b, "minMaxId"), 30.0f);
+    EXPECT_FLOAT_EQ (value (*b, "host_bypass"), 1.0f);
+
+    // Host state, outside a VST2 host, is the host's record and brings its bypass back.
+    setNormalised (*b, "host_bypass", 0.0f);
+    b->setStateInformation (bypassedProject.getData(),
+                            static_cast<int> (bypassedProject.getSize()));
+    EXPECT_FLOAT_EQ (value (*b, "host_bypass"), 1.0f);
 }
 
 namespace
@@ -720,11 +805,6 @@ TEST_F (State, TheSavedDefaultHoldsOnlyWhatThePluginReads)
     juce::StringArray ids;
     for (const auto& child : saved)
     {
-        if (child.hasType ("Curr_Preset"))
-        {
-            EXPECT_EQ (child.getNumProperties(), 2);
-            continue;
-        }
         ASSERT_TRUE (child.hasType ("PARAM")) << child.getType().toString();
         EXPECT_EQ (child.getNumProperties(), 2);
         const auto id = child["id"].toString();
@@ -734,13 +814,69 @@ TEST_F (State, TheSavedDefaultHoldsOnlyWhatThePluginReads)
     EXPECT_EQ (ids.size(), static_cast<int> (p->parameterManager.specs.size()));
     ids.removeDuplicates (false);
     EXPECT_EQ (ids.size(), static_cast<int> (p->parameterManager.specs.size()));
-    EXPECT_EQ (saved.getChildWithName ("Curr_Preset")["Curr_Cat"].toString(), "User");
 
     p.reset();
     auto next = makeProcessor();
     EXPECT_LT (millisecondsSince (start), hangMs);
     EXPECT_FLOAT_EQ (value (*next, "minMaxId"), 10.0f);
     EXPECT_FALSE (tree (*next).hasProperty ("j0"));
+}
+
+TEST_F (State, NamesXmlCannotCarryStayOutOfTheStateAndItReadsBackWhole)
+{
+    // A saved default with names that, written as they stand, end the state's element
+    // early, beside one that a later version may add.
+    const juce::Identifier breaksOut ("x=\"1\"/>");
+    juce::ValueTree savedDefault ("OXAL_2");
+    savedDefault.setProperty (breaksOut, "v", nullptr);
+    savedDefault.setProperty ("laterKey", "kept", nullptr);
+    juce::ValueTree harmonics ("PARAM");
+    harmonics.setProperty ("id", "harmonicId", nullptr);
+    harmonics.setProperty ("value", 42.0, nullptr);
+    harmonics.setProperty (breaksOut, "w", nullptr);
+    savedDefault.appendChild (harmonics, nullptr);
+    savedDefault.appendChild (juce::ValueTree ("Extra\"/><x"), nullptr);
+    juce::ValueTree settings ("preferences");
+    settings.appendChild (savedDefault, nullptr);
+    writeSettings (settings);
+
+    auto p = makeProcessor();
+    ASSERT_FLOAT_EQ (value (*p, "harmonicId"), 42.0f);
+    setNormalised (*p, "minMaxId", 0.3f);
+    setNormalised (*p, "dryWetId", 0.8f);
+    const auto project = stateOf (*p);
+    const auto presetFile = p->getPresetFolder().getChildFile ("User/Saved.molt");
+    p->presetManager->savePreset (presetFile);
+    const auto preset = bytesOf (presetFile);
+    p.reset();
+
+    const auto oldHome = home;
+    home = TestFolders::useFreshHome ("oxal-state-test");
+    oldHome.deleteRecursively();
+
+    const auto expectSaved = [] (TemplateEffectAudioProcessor& restored)
+    {
+        EXPECT_FLOAT_EQ (value (restored, "minMaxId"), 30.0f);
+        EXPECT_FLOAT_EQ (value (restored, "dryWetId"), 80.0f);
+        EXPECT_FLOAT_EQ (value (restored, "harmonicId"), 42.0f);
+    };
+
+    auto reopened = makeProcessor();
+    reopened->setStateInformation (project.getData(), static_cast<int> (project.getSize()));
+    expectSaved (*reopened);
+    EXPECT_EQ (tree (*reopened)["laterKey"].toString(), "kept");
+
+    auto loaded = makeProcessor();
+    EXPECT_TRUE (loaded->applyPresetData (preset.getData(), static_cast<int> (preset.getSize())));
+    expectSaved (*loaded);
+
+    // However such a name reaches the state, what is written reads back as written or
+    // falls back to what the plug-in reads.
+    tree (*reopened).setProperty (breaksOut, "v", nullptr);
+    const auto again = stateOf (*reopened);
+    auto reopenedAgain = makeProcessor();
+    reopenedAgain->setStateInformation (again.getData(), static_cast<int> (again.getSize()));
+    expectSaved (*reopenedAgain);
 }
 
 TEST_F (State, ASettingsFileBeyondTheLimitsIsSetAsideAndInstancesStartAtOnce)
@@ -976,7 +1112,6 @@ TEST_F (State, AnOverlongPresetPathIsLeftOutOfHostStateAndKeptOutOfTheSettings)
     auto p = makeProcessor();
     setNormalised (*p, "minMaxId", 0.2f);
     ASSERT_TRUE (p->saveDefaultState());
-    const auto settingsBefore = bytesOf (settingsFile());
 
     const auto block =
         blockFilledToTheLimit ("<OXAL_2 helpID=\"1\"><PARAM id=\"minMaxId\" value=\"13\"/>"
@@ -994,8 +1129,8 @@ TEST_F (State, AnOverlongPresetPathIsLeftOutOfHostStateAndKeptOutOfTheSettings)
     EXPECT_DOUBLE_EQ (static_cast<double> (tree (*restored)[scale]), 1.1);
     EXPECT_FALSE (tree (*restored).getChildWithName ("Curr_Preset").isValid());
 
-    // The settings file could not be read with it: the user is told, and the default kept.
-    EXPECT_FALSE (p->saveDefaultState());
-    EXPECT_EQ (bytesOf (settingsFile()), settingsBefore);
-    EXPECT_FLOAT_EQ (value (*makeProcessor(), "minMaxId"), 20.0f);
+    // The saved default names no preset, so the path cannot make it too large to read.
+    EXPECT_TRUE (p->saveDefaultState());
+    EXPECT_LT (settingsFile().getSize(), 4096);
+    EXPECT_FLOAT_EQ (value (*makeProcessor(), "minMaxId"), 13.0f);
 }

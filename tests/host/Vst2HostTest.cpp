@@ -57,8 +57,8 @@ TEST_P (Vst2Host, ChunkSavedByOneInstanceRestoresIntoAnother)
     Vst2Effect a (*source);
     ASSERT_TRUE (a.usesChunks());
     const std::pair<const char*, float> settings[] = {
-        {"minMaxId", 0.8f}, {"ratioId", 0.25f}, {"oversampleId", 1.0f}, {"tiltId", 0.9f},
-        {"outputId", 0.3f}, {"soloID", 1.0f},   {"host_bypass", 1.0f},
+        {"minMaxId", 0.8f}, {"ratioId", 0.25f}, {"oversampleId", 1.0f},
+        {"tiltId", 0.9f},   {"outputId", 0.3f}, {"soloID", 1.0f},
     };
     for (const auto& [id, v] : settings)
         a.setParameter (hostIndex (id), v);
