@@ -96,9 +96,11 @@
 // struct hosts pass. The framework's wrapper reads them on every block whose time info says
 // SMPTE is valid: beyond the host's memory, a crash where the struct ends at a page.
 #define VstTimeInfo FstTimeInfoWithMadeUpFields
-// FST has the effect's flags pointer-wide and leaves out the reserved room at its end, the
-// short fields of the MIDI event where hosts have ints and chars, a sysex size as wide as a
-// pointer and events without their data: each is replaced by the layout hosts use.
+// FST's effect has pointer-wide flags and lacks the 56 reserved bytes at its end; its MIDI
+// event has shorts where hosts have ints (note length and offset) and chars (detune, note-off
+// velocity); its sysex event has a pointer-wide size; its event has no data and its event
+// list no room for the two events hosts' struct names. Each becomes the struct hosts use;
+// the effect's function types name the effect, so they are renamed with it.
 #define AEffect FstEffectWithWideFlags
 #define AEffectDispatcherProc FstEffectDispatcherProc
 #define AEffectProcessProc FstEffectProcessProc
@@ -290,9 +292,10 @@ static_assert (offsetof (VstPinProperties, shortLabel) ==
 static_assert (offsetof (VstPinProperties, arrangementType) ==
                offsetof (FstPinPropertiesWithoutRoom, arrangementType));
 
-// The layouts below are those of the VeSTige header and LSP Plugins' VST 2.x header (see
-// above), which agree with each other; the numbers are for the 64-bit systems the plug-in
-// is built for, Linux and Windows alike.
+// Every struct the framework's wrapper and host read or write, checked against the layouts
+// of LSP Plugins' VST 2.x header and, where it has the struct (the time info, the MIDI event,
+// the effect up to processReplacing), the VeSTige header, which agree. The numbers are for
+// the 64-bit systems the plug-in is built for, Linux and Windows alike.
 static_assert (sizeof (void*) == 8, "the layouts below are checked for 64-bit systems only");
 
 static_assert (offsetof (VstPinProperties, flags) == 64);
