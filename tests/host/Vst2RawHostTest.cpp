@@ -313,10 +313,18 @@ public:
         base = static_cast<char*> (pages);
         size = 2 * page;
         if (mprotect (base + page, page, PROT_NONE) != 0)
+        {
+            munmap (base, size);
             throw std::runtime_error ("the guard page cannot be protected");
+        }
         info = new (base + page - sizeof (RawTimeInfo)) RawTimeInfo{};
     }
-    ~TimeInfoBeforeGuardPage() { munmap (base, size); }
+    ~TimeInfoBeforeGuardPage()
+    {
+        // The host stops answering with it before it goes.
+        hostTime = nullptr;
+        munmap (base, size);
+    }
     TimeInfoBeforeGuardPage (const TimeInfoBeforeGuardPage&) = delete;
     TimeInfoBeforeGuardPage& operator= (const TimeInfoBeforeGuardPage&) = delete;
 
