@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,9 +18,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -26,6 +30,7 @@ namespace
 // The numbers hosts use, as the VeSTige header of LMMS and Audacity (GPL hosts) and the
 // VST 2.x header of LSP Plugins give them.
 constexpr int32_t hostVersion = 1;
+constexpr int32_t hostGetTime = 7;
 constexpr int32_t hostIOChanged = 13;
 constexpr int32_t hostGetSampleRate = 16;
 constexpr int32_t hostGetBlockSize = 17;
@@ -45,6 +50,18 @@ constexpr int32_t effGetSpeakerArrangementCode = 69;
 constexpr int32_t pinIsActive = 1 << 0;
 constexpr int32_t pinIsStereo = 1 << 1;
 constexpr int32_t pinUseSpeaker = 1 << 2;
+
+constexpr int32_t transportPlaying = 1 << 1;
+constexpr int32_t transportCycleActive = 1 << 2;
+constexpr int32_t nanosValid = 1 << 8;
+constexpr int32_t ppqPosValid = 1 << 9;
+constexpr int32_t tempoValid = 1 << 10;
+constexpr int32_t barsValid = 1 << 11;
+constexpr int32_t cyclePosValid = 1 << 12;
+constexpr int32_t timeSigValid = 1 << 13;
+constexpr int32_t smpteValid = 1 << 14;
+constexpr int32_t clockValid = 1 << 15;
+constexpr int32_t smpte60fps = 13;
 
 constexpr int32_t arrangementMono = 0;
 constexpr int32_t arrangementStereo = 1;
@@ -105,6 +122,18 @@ struct RawArrangement
     RawSpeaker speakers[8];
 };
 
+// The time info hosts pass: 88 bytes, nothing after the flags.
+struct RawTimeInfo
+{
+    double samplePos, sampleRate, nanoSeconds, ppqPos, tempo, barStartPos, cycleStartPos,
+        cycleEndPos;
+    int32_t timeSigNumerator, timeSigDenominator;
+    int32_t smpteOffset, smpteFrameRate, samplesToNextClock, flags;
+};
+static_assert (sizeof (RawTimeInfo) == 88);
+static_assert (offsetof (RawTimeInfo, smpteOffset) == 72);
+static_assert (offsetof (RawTimeInfo, flags) == 84);
+
 constexpr double rawSampleRate = 44100.0;
 constexpr int rawBlockSize = 512;
 
@@ -141,8 +170,10 @@ struct Received
     }
 };
 
-// VSTPluginMain takes no context: the callback finds the record through a global.
+// VSTPluginMain takes no context: the callback finds the record and the time info it
+// answers with through globals.
 std::atomic<Received*> received{nullptr};
+std::atomic<RawTimeInfo*> hostTime{nullptr};
 
 intptr_t recordingHost (RawEffect* effect, int32_t opcode, int32_t, intptr_t, void*, float)
 {
@@ -157,6 +188,8 @@ intptr_t recordingHost (RawEffect* effect, int32_t opcode, int32_t, intptr_t, vo
             return static_cast<intptr_t> (rawSampleRate);
         case hostGetBlockSize:
             return rawBlockSize;
+        case hostGetTime:
+            return reinterpret_cast<intptr_t> (hostTime.load());
         default:
             return 0;
     }
@@ -192,6 +225,7 @@ struct Vst2RawHost : ::testing::Test
         }
         // The plug-in's message thread may still be on its way out: the library stays.
         received = nullptr;
+        hostTime = nullptr;
     }
 
     intptr_t dispatch (int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
@@ -262,6 +296,92 @@ TEST_F (Vst2RawHost, AnnouncesTheLatencyChangeOfTheFactorWithTheNumberHostsKnow)
     EXPECT_EQ (effect->initialDelay, 6);
     for (const auto& call : record.all())
         EXPECT_LT (call.opcode, firstPlaceholder) << "a host opcode no host knows";
+}
+
+/** A host's time info placed so that it ends where a page the process may not touch
+    begins, as a host's own can: a plug-in that reads past its end crashes. */
+class TimeInfoBeforeGuardPage
+{
+public:
+    TimeInfoBeforeGuardPage()
+    {
+        const auto page = static_cast<size_t> (sysconf (_SC_PAGESIZE));
+        void* pages =
+            mmap (nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED)
+            throw std::runtime_error ("no pages for the time info");
+        base = static_cast<char*> (pages);
+        size = 2 * page;
+        if (mprotect (base + page, page, PROT_NONE) != 0)
+        {
+            munmap (base, size);
+            throw std::runtime_error ("the guard page cannot be protected");
+        }
+        info = new (base + page - sizeof (RawTimeInfo)) RawTimeInfo{};
+    }
+    ~TimeInfoBeforeGuardPage()
+    {
+        // The host stops answering with it before it goes.
+        hostTime = nullptr;
+        munmap (base, size);
+    }
+    TimeInfoBeforeGuardPage (const TimeInfoBeforeGuardPage&) = delete;
+    TimeInfoBeforeGuardPage& operator= (const TimeInfoBeforeGuardPage&) = delete;
+
+    RawTimeInfo* info = nullptr;
+
+private:
+    char* base = nullptr;
+    size_t size = 0;
+};
+
+TEST_F (Vst2RawHost, ReadsNoFurtherThanTheHostsTimeInfoAtEachFactor)
+{
+    TimeInfoBeforeGuardPage guarded;
+    auto& time = *guarded.info;
+    time.sampleRate = rawSampleRate;
+    time.tempo = 120.0;
+    time.timeSigNumerator = 7;
+    time.timeSigDenominator = 8;
+    time.cycleStartPos = 4.0;
+    time.cycleEndPos = 12.0;
+    time.smpteFrameRate = smpte60fps;
+    time.smpteOffset = 160;
+    time.samplesToNextClock = 100;
+    time.flags = transportPlaying | transportCycleActive | nanosValid | ppqPosValid | tempoValid |
+                 barsValid | cyclePosValid | timeSigValid | smpteValid | clockValid;
+    hostTime = &time;
+
+    std::vector<float> input[2], output[2];
+    for (size_t c = 0; c < 2; ++c)
+    {
+        input[c].resize (rawBlockSize);
+        output[c].assign (rawBlockSize, 0.0f);
+        for (size_t i = 0; i < input[c].size(); ++i)
+            input[c][i] = 0.5f * std::sin (0.05f * static_cast<float> (i) + static_cast<float> (c));
+    }
+
+    const std::pair<float, const char*> factors[] = {{0.0f, "1x"}, {0.5f, "2x"}, {1.0f, "4x"}};
+    for (const auto& [normalised, name] : factors)
+    {
+        SCOPED_TRACE (name);
+        setParameter ("oversampleId", normalised);
+        dispatch (effMainsChangedCode, 0, 0);
+        resume();
+        EXPECT_EQ (effect->initialDelay > 0, normalised > 0.0f) << "the factor did not apply";
+
+        for (int block = 0; block < 4; ++block)
+        {
+            process (input, output, 0, rawBlockSize);
+            time.samplePos += rawBlockSize;
+            time.nanoSeconds += 1.0e9 * rawBlockSize / rawSampleRate;
+            time.ppqPos = time.samplePos / rawSampleRate * time.tempo / 60.0;
+            time.barStartPos = std::floor (time.ppqPos / 3.5) * 3.5;
+        }
+        for (const auto& channel : output)
+            for (const auto sample : channel)
+                ASSERT_TRUE (std::isfinite (sample));
+    }
 }
 
 TEST_F (Vst2RawHost, BypassesOnTheHostsBypassCall)

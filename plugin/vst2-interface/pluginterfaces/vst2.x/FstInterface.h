@@ -91,9 +91,42 @@
 // size. Hosts of the real interface allocate 128 bytes, with the short label followed by
 // reserved room; the struct here has that room.
 #define VstPinProperties FstPinPropertiesWithoutRoom
+// FST's time info is 96 bytes: where hosts keep the SMPTE offset and frame rate it has two
+// fields of its own, and it puts those two 16 bytes further on, past the end of the 88-byte
+// struct hosts pass. The framework's wrapper reads them on every block whose time info says
+// SMPTE is valid: beyond the host's memory, a crash where the struct ends at a page.
+#define VstTimeInfo FstTimeInfoWithMadeUpFields
+// FST's effect has pointer-wide flags and lacks the 56 reserved bytes at its end; its MIDI
+// event has shorts where hosts have ints (note length and offset) and chars (detune, note-off
+// velocity); its sysex event has a pointer-wide size; its event has no data and its event
+// list no room for the two events hosts' struct names. Each becomes the struct hosts use;
+// the effect's function types name the effect, so they are renamed with it.
+#define AEffect FstEffectWithWideFlags
+#define AEffectDispatcherProc FstEffectDispatcherProc
+#define AEffectProcessProc FstEffectProcessProc
+#define AEffectProcessDoubleProc FstEffectProcessDoubleProc
+#define AEffectSetParameterProc FstEffectSetParameterProc
+#define AEffectGetParameterProc FstEffectGetParameterProc
+#define audioMasterCallback FstHostCallback
+#define VstEvent FstEventWithoutData
+#define VstEvents FstEventsWithoutRoom
+#define VstMidiEvent FstMidiEventWithShortFields
+#define VstMidiSysexEvent FstMidiSysexEventWithWideSize
 #include <pluginterfaces/fst/aeffectx.h>
 #undef VstSpeakerArrangement
 #undef VstPinProperties
+#undef VstTimeInfo
+#undef AEffect
+#undef AEffectDispatcherProc
+#undef AEffectProcessProc
+#undef AEffectProcessDoubleProc
+#undef AEffectSetParameterProc
+#undef AEffectGetParameterProc
+#undef audioMasterCallback
+#undef VstEvent
+#undef VstEvents
+#undef VstMidiEvent
+#undef VstMidiSysexEvent
 
 #undef audioMasterIOChanged
 #undef audioMasterVendorSpecific
@@ -258,3 +291,170 @@ static_assert (offsetof (VstPinProperties, shortLabel) ==
                offsetof (FstPinPropertiesWithoutRoom, shortLabel));
 static_assert (offsetof (VstPinProperties, arrangementType) ==
                offsetof (FstPinPropertiesWithoutRoom, arrangementType));
+
+// Every struct the framework's wrapper and host read or write, checked against the layouts
+// of LSP Plugins' VST 2.x header and, where it has the struct (the time info, the MIDI event,
+// the effect up to processReplacing), the VeSTige header, which agree. The numbers are for
+// the 64-bit systems the plug-in is built for, Linux and Windows alike.
+static_assert (sizeof (void*) == 8, "the layouts below are checked for 64-bit systems only");
+
+static_assert (offsetof (VstPinProperties, flags) == 64);
+static_assert (offsetof (VstPinProperties, arrangementType) == 68);
+static_assert (offsetof (VstPinProperties, shortLabel) == 72);
+
+static_assert (sizeof (VstSpeakerProperties) == 112);
+static_assert (offsetof (VstSpeakerProperties, azimuth) == 0);
+static_assert (offsetof (VstSpeakerProperties, reserved) == 12);
+static_assert (offsetof (VstSpeakerProperties, name) == 16);
+static_assert (offsetof (VstSpeakerProperties, type) == 80);
+static_assert (sizeof (VstSpeakerArrangement) == 8 + 8 * 112);
+static_assert (offsetof (VstSpeakerArrangement, numChannels) == 4);
+static_assert (offsetof (VstSpeakerArrangement, speakers) == 8);
+
+static_assert (sizeof (ERect) == 8);
+static_assert (offsetof (ERect, left) == 2);
+static_assert (offsetof (ERect, bottom) == 4);
+static_assert (offsetof (ERect, right) == 6);
+
+struct VstTimeInfo
+{
+    double samplePos;
+    double sampleRate;
+    double nanoSeconds;
+    double ppqPos;
+    double tempo;
+    double barStartPos;
+    double cycleStartPos;
+    double cycleEndPos;
+    VstInt32 timeSigNumerator;
+    VstInt32 timeSigDenominator;
+    VstInt32 smpteOffset;
+    VstInt32 smpteFrameRate;
+    VstInt32 samplesToNextClock;
+    VstInt32 flags;
+};
+
+static_assert (sizeof (VstTimeInfo) == 88);
+static_assert (offsetof (VstTimeInfo, nanoSeconds) == 16);
+static_assert (offsetof (VstTimeInfo, tempo) == 32);
+static_assert (offsetof (VstTimeInfo, cycleEndPos) == 56);
+static_assert (offsetof (VstTimeInfo, timeSigNumerator) == 64);
+static_assert (offsetof (VstTimeInfo, timeSigDenominator) == 68);
+static_assert (offsetof (VstTimeInfo, smpteOffset) == 72);
+static_assert (offsetof (VstTimeInfo, smpteFrameRate) == 76);
+static_assert (offsetof (VstTimeInfo, samplesToNextClock) == 80);
+static_assert (offsetof (VstTimeInfo, flags) == 84);
+
+struct AEffect;
+typedef VstIntPtr (*AEffectDispatcherProc) (AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float);
+typedef void (*AEffectProcessProc) (AEffect*, float**, float**, VstInt32);
+typedef void (*AEffectProcessDoubleProc) (AEffect*, double**, double**, VstInt32);
+typedef void (*AEffectSetParameterProc) (AEffect*, VstInt32, float);
+typedef float (*AEffectGetParameterProc) (AEffect*, VstInt32);
+typedef AEffectDispatcherProc audioMasterCallback;
+
+struct AEffect
+{
+    VstInt32 magic;
+    AEffectDispatcherProc dispatcher;
+    AEffectProcessProc process;
+    AEffectSetParameterProc setParameter;
+    AEffectGetParameterProc getParameter;
+    VstInt32 numPrograms;
+    VstInt32 numParams;
+    VstInt32 numInputs;
+    VstInt32 numOutputs;
+    VstInt32 flags;
+    VstIntPtr resvd1;
+    VstIntPtr resvd2;
+    VstInt32 initialDelay;
+    VstInt32 realQualities;
+    VstInt32 offQualities;
+    float ioRatio;
+    void* object;
+    void* user;
+    VstInt32 uniqueID;
+    VstInt32 version;
+    AEffectProcessProc processReplacing;
+    AEffectProcessDoubleProc processDoubleReplacing;
+    char future[56];
+};
+
+static_assert (sizeof (AEffect) == 192);
+static_assert (offsetof (AEffect, dispatcher) == 8);
+static_assert (offsetof (AEffect, getParameter) == 32);
+static_assert (offsetof (AEffect, numPrograms) == 40);
+static_assert (offsetof (AEffect, numOutputs) == 52);
+static_assert (offsetof (AEffect, flags) == 56);
+static_assert (offsetof (AEffect, resvd1) == 64);
+static_assert (offsetof (AEffect, resvd2) == 72);
+static_assert (offsetof (AEffect, initialDelay) == 80);
+static_assert (offsetof (AEffect, ioRatio) == 92);
+static_assert (offsetof (AEffect, object) == 96);
+static_assert (offsetof (AEffect, user) == 104);
+static_assert (offsetof (AEffect, uniqueID) == 112);
+static_assert (offsetof (AEffect, version) == 116);
+static_assert (offsetof (AEffect, processReplacing) == 120);
+static_assert (offsetof (AEffect, processDoubleReplacing) == 128);
+
+struct VstEvent
+{
+    VstInt32 type;
+    VstInt32 byteSize;
+    VstInt32 deltaFrames;
+    VstInt32 flags;
+    char data[16];
+};
+
+struct VstMidiEvent
+{
+    VstInt32 type;
+    VstInt32 byteSize;
+    VstInt32 deltaFrames;
+    VstInt32 flags;
+    VstInt32 noteLength;
+    VstInt32 noteOffset;
+    char midiData[4];
+    char detune;
+    char noteOffVelocity;
+    char reserved1;
+    char reserved2;
+};
+
+struct VstMidiSysexEvent
+{
+    VstInt32 type;
+    VstInt32 byteSize;
+    VstInt32 deltaFrames;
+    VstInt32 flags;
+    VstInt32 dumpBytes;
+    VstIntPtr resvd1;
+    char* sysexDump;
+    VstIntPtr resvd2;
+};
+
+// Hosts pass as many events as they have; the struct names room for two.
+struct VstEvents
+{
+    VstInt32 numEvents;
+    VstIntPtr reserved;
+    VstEvent* events[2];
+};
+
+static_assert (sizeof (VstEvent) == 32);
+static_assert (offsetof (VstEvent, deltaFrames) == 8);
+static_assert (offsetof (VstEvent, data) == 16);
+static_assert (sizeof (VstMidiEvent) == 32);
+static_assert (offsetof (VstMidiEvent, noteLength) == 16);
+static_assert (offsetof (VstMidiEvent, noteOffset) == 20);
+static_assert (offsetof (VstMidiEvent, midiData) == 24);
+static_assert (offsetof (VstMidiEvent, detune) == 28);
+static_assert (offsetof (VstMidiEvent, noteOffVelocity) == 29);
+static_assert (sizeof (VstMidiSysexEvent) == 48);
+static_assert (offsetof (VstMidiSysexEvent, dumpBytes) == 16);
+static_assert (offsetof (VstMidiSysexEvent, resvd1) == 24);
+static_assert (offsetof (VstMidiSysexEvent, sysexDump) == 32);
+static_assert (offsetof (VstMidiSysexEvent, resvd2) == 40);
+static_assert (sizeof (VstEvents) == 32);
+static_assert (offsetof (VstEvents, reserved) == 8);
+static_assert (offsetof (VstEvents, events) == 16);
