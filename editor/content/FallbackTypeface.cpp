@@ -13,9 +13,7 @@ constexpr int ownFace = -1;
 constexpr int noFace = -2;
 
 // The framework's FreeType faces number their glyphs by character, below this; the glyphs of
-// installed faces are told apart by the face's number above it. The glyph cache knows a
-// font by its name and height, not by its typeface, so our own face's glyphs keep their
-// numbers.
+// installed faces are told apart by the face's number above it.
 constexpr int fallbackGlyphShift = 21;
 constexpr int fallbackGlyphMask = (1 << fallbackGlyphShift) - 1;
 constexpr int emptyGlyph = std::numeric_limits<int>::max();
@@ -191,7 +189,10 @@ SystemFonts::FaceInfo describeInstalled (const juce::Typeface& face)
 
 FallbackTypeface::FallbackTypeface (juce::Typeface::Ptr ownTypeface,
                                     const SystemFonts::FaceInfo& ownInfo)
-    : juce::Typeface (ownTypeface->getName(), ownTypeface->getStyle())
+    // The framework's caches of laid-out texts and of glyphs know a font by its name, style
+    // and height, not by its typeface: a name of its own keeps the face alone from ever
+    // drawing what was laid out with fallback, or the other way round.
+    : juce::Typeface (ownTypeface->getName() + " with fallback", ownTypeface->getStyle())
     , face (std::move (ownTypeface))
     , info (ownInfo)
 {

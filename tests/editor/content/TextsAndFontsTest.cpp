@@ -144,14 +144,6 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
-/** Each font paints with glyphs of its own, not those another font left in the shared
-    glyph cache: the cache knows a font by its name and height, not by its typeface. */
-juce::Image paintUncached (const juce::Font& font, const juce::String& text)
-{
-    juce::Typeface::clearTypefaceCache();
-    return paintFittedText (font, text);
-}
-
 bool hasInk (const juce::Image& image)
 {
     for (int y = 0; y < image.getHeight(); ++y)
@@ -197,7 +189,7 @@ TEST (FallbackTypeface, DrawsEveryTextItsFontHasExactlyAsTheFontAlone)
         {
             EXPECT_EQ (plain.getStringWidthFloat (text), withFallback.getStringWidthFloat (text));
             EXPECT_TRUE (
-                samePixels (paintUncached (plain, text), paintUncached (withFallback, text)))
+                samePixels (paintFittedText (plain, text), paintFittedText (withFallback, text)))
                 << text << " at " << plain.getHeight();
         }
     }
@@ -223,10 +215,10 @@ TEST (FallbackTypeface, DrawsOtherScriptsWithInstalledFacesAndComposesAccents)
         for (const auto& name : names)
         {
             FallbackTypeface::prepare (withFallback, name);
-            drawn.push_back (paintUncached (withFallback, name));
+            drawn.push_back (paintFittedText (withFallback, name));
             EXPECT_TRUE (hasInk (drawn.back())) << name << at;
             // The font alone draws two empty boxes, the same for every name.
-            EXPECT_FALSE (samePixels (drawn.back(), paintUncached (plain, name))) << name << at;
+            EXPECT_FALSE (samePixels (drawn.back(), paintFittedText (plain, name))) << name << at;
             EXPECT_GT (withFallback.getStringWidthFloat (name), 0.0f);
         }
         for (size_t i = 0; i < drawn.size(); ++i)
@@ -241,8 +233,8 @@ TEST (FallbackTypeface, DrawsOtherScriptsWithInstalledFacesAndComposesAccents)
             {"\xe1\xba\xa1\xcc\x82", "\xe1\xba\xad"},
             {"\xe2\x80\x94\xef\xb8\x8f x", "\xe2\x80\x94 x"}};
         for (const auto& [written, composed] : sameAs)
-            EXPECT_TRUE (samePixels (paintUncached (withFallback, utf8 (written)),
-                                     paintUncached (plain, utf8 (composed))))
+            EXPECT_TRUE (samePixels (paintFittedText (withFallback, utf8 (written)),
+                                     paintFittedText (plain, utf8 (composed))))
                 << utf8 (written) << at;
     }
 }
