@@ -270,6 +270,9 @@ std::vector<FallbackTypeface::Slot> FallbackTypeface::plan (const juce::String& 
         size_t base = 0;
         for (size_t i = 1; i < slots.size(); ++i)
         {
+            if (slots[i].face == noFace)
+                continue;
+
             const auto composed = DisplayText::compose (slots[base].character, slots[i].character);
             if (composed != 0 &&
                 (hasOwn (composed) ||
