@@ -14,6 +14,9 @@ packages=(
     libgl-dev libasound2-dev
     xvfb xauth x11-utils libgl1-mesa-dri libxtst-dev
     fonts-inter fonts-open-sans
+    # Installed faces for preset names in scripts the editor's fonts lack: Chinese,
+    # Japanese and Korean, and emoji; the editor tests draw such names.
+    fonts-wqy-microhei fonts-symbola
     clang libclang-rt-14-dev clang-format-14
 )
 

@@ -11,6 +11,10 @@ juce::Typeface::Ptr createTextTypeface();
 /** Regular sans-serif TrueType: the version text of the bypass screen. */
 juce::Typeface::Ptr createBypassTypeface();
 
+/** The text font on a new typeface that draws the characters it lacks with installed faces
+    (FallbackTypeface): the preset names, which may be in any script. */
+juce::Typeface::Ptr createTextTypefaceWithFallback();
+
 /** A font on a new typeface of the text font, at the given height. */
 juce::Font makeTextFont (float height);
 } // namespace EmbeddedFonts

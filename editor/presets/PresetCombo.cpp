@@ -2,6 +2,7 @@
 
 #include "content/DisplayText.h"
 #include "content/EmbeddedFonts.h"
+#include "content/FallbackTypeface.h"
 #include "content/Palette.h"
 #include "presets/PresetWindow.h"
 
@@ -36,7 +37,9 @@ PresetCombo::PresetCombo (PresetManager& manager, PresetWindow& window)
     , presetManager (manager)
 {
     presetManager.addListener (this);
-    font = juce::Font (EmbeddedFonts::createTextTypeface());
+    // Names in scripts the text font lacks are drawn with installed faces.
+    font = juce::Font (EmbeddedFonts::createTextTypefaceWithFallback());
+    FallbackTypeface::prepare (font, getShownText());
 }
 
 PresetCombo::~PresetCombo()
@@ -109,5 +112,6 @@ void PresetCombo::showDefaultPreset()
 void PresetCombo::show (const PresetRecord& preset)
 {
     shownPreset = preset;
+    FallbackTypeface::prepare (font, getShownText());
     repaint();
 }

@@ -1,6 +1,7 @@
 #include "PresetWindow.h"
 
 #include "content/DisplayText.h"
+#include "content/FallbackTypeface.h"
 
 #include <algorithm>
 #include <vector>
@@ -47,7 +48,8 @@ int findFile (const juce::Array<PresetRecord>& presets, const juce::File& file)
 //==============================================================================
 PresetWindow::PresetModel::PresetListComp::PresetListComp (PresetManager& manager,
                                                            const PresetRecord& record)
-    : preset (record)
+    : font (FallbackTypeface::withFallback (juce::Font()))
+    , preset (record)
     , presetManager (manager)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -123,6 +125,7 @@ juce::Component* PresetWindow::PresetModel::refreshComponentForRow (int row, boo
     rowComponent->selected = selected;
     rowComponent->textColour = textColour;
     rowComponent->highlightedTextColour = highlightedTextColour;
+    FallbackTypeface::prepare (rowComponent->font, rowComponent->getRowText());
     rowComponent->repaint();
     return rowComponent;
 }
@@ -210,7 +213,25 @@ juce::MouseCursor PresetWindow::CategoryModel::getMouseCursorForRow (int)
 
 void PresetWindow::CategoryModel::presetListChanged()
 {
-    sortedCategories = getSortedCategories();
+    setCategoryNames (getSortedCategories());
+}
+
+void PresetWindow::CategoryModel::setFont (const juce::Font& newFont)
+{
+    font = newFont;
+    prepareNames();
+}
+
+void PresetWindow::CategoryModel::setCategoryNames (const juce::StringArray& names)
+{
+    sortedCategories = names;
+    prepareNames();
+}
+
+void PresetWindow::CategoryModel::prepareNames()
+{
+    for (int row = 0; row < sortedCategories.size(); ++row)
+        FallbackTypeface::prepare (font, getRowText (row));
 }
 
 juce::StringArray PresetWindow::CategoryModel::getSortedCategories() const
@@ -268,6 +289,8 @@ void PresetWindow::ScrollbarLnf::drawScrollbar (juce::Graphics& g, juce::ScrollB
 //==============================================================================
 PresetWindow::PresetWindow (PresetManager& manager)
     : presetManager (manager)
+    // Names in scripts the default font lacks are drawn with installed faces.
+    , font (FallbackTypeface::withFallback (juce::Font()))
     , presetModel (manager)
     , presetList ("Plugin Box", &presetModel)
     , categoryModel (manager, presetList)

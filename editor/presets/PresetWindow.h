@@ -91,12 +91,15 @@ public:
         /** The model's categories in the plug-in's one category order. */
         juce::StringArray getSortedCategories() const;
 
-        void setFont (const juce::Font& newFont) { font = newFont; }
+        void setFont (const juce::Font& newFont);
         void setColours (juce::Colour text, juce::Colour highlightedText);
         const juce::StringArray& getCategoryNames() const { return sortedCategories; }
-        void setCategoryNames (const juce::StringArray& names) { sortedCategories = names; }
+        void setCategoryNames (const juce::StringArray& names);
 
     private:
+        // Finds the installed faces the names need before they are painted.
+        void prepareNames();
+
         juce::Font font;
         juce::ListBox& presetList;
         PresetManager& presetManager;

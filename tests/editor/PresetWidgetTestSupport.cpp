@@ -28,6 +28,19 @@ juce::Image paintComponent (juce::Component& component)
     return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
 }
 
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
 void writeShot (juce::Component& component, const juce::String& name, float scale)
 {
     const auto* folder = std::getenv ("OXAL_EDITOR_SHOTS");

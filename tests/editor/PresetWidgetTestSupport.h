@@ -15,6 +15,9 @@ mouseEventAt (juce::Component& component, juce::Point<float> position,
 /** Paints the component into an image of its own size, at scale 1. */
 juce::Image paintComponent (juce::Component& component);
 
+/** Whether both images hold the same pixels. */
+bool samePixels (const juce::Image& a, const juce::Image& b);
+
 /** Writes a PNG of the component into the folder named by OXAL_EDITOR_SHOTS, when it is set,
     so that a person can look at what the tests drew. */
 void writeShot (juce::Component& component, const juce::String& name, float scale = 1.0f);

@@ -1,4 +1,5 @@
 #include "presets/PresetCombo.h"
+#include "content/EmbeddedFonts.h"
 #include "PresetWidgetTestSupport.h"
 
 #include <thread>
@@ -144,6 +145,54 @@ TEST_F (PresetComboTest, ALongNameIsCutWithAnEllipsisNotSqueezed)
     EXPECT_LT (leftmost, 10);
     EXPECT_GT (rightmost, 300);
     writeShot (*combo, "combo-long-name", 3.0f);
+}
+
+TEST_F (PresetComboTest, DrawsNamesInAnyScriptAndOtherNamesAsTheTextFontAlone)
+{
+    makeBrowser();
+    combo = std::make_unique<PresetCombo> (*manager, *browser);
+    combo->setBounds (105, 56, 310, 17);
+
+    const auto barShowing = [this] (const char* name)
+    {
+        const auto text = juce::String (juce::CharPointer_UTF8 (name));
+        combo->currentPresetChanged (PresetRecord (root().getChildFile (text + ".molt"), "User"));
+        return paintComponent (*combo);
+    };
+    // The name as the embedded text font draws it by itself.
+    const auto textFontShowing = [] (const char* name)
+    {
+        juce::Image image (juce::Image::ARGB, 310, 17, true);
+        juce::Graphics g (image);
+        g.setFont (juce::Font (EmbeddedFonts::createTextTypeface()).withPointHeight (11.0f));
+        g.setColour (juce::Colour (0xffc8c8c8));
+        g.drawFittedText (juce::CharPointer_UTF8 (name), 0, 0, 310, 17,
+                          juce::Justification::centred, 1, 1.0f);
+        return image;
+    };
+
+    EXPECT_TRUE (samePixels (barShowing ("Warm GLUE 2"), textFontShowing ("warm glue 2")));
+    EXPECT_TRUE (samePixels (barShowing ("\xc3\x84pfel \xce\x96\xce\xb5\xcf\x8d\xcf\x82"),
+                             textFontShowing ("\xc3\xa4pfel \xce\xb6\xce\xb5\xcf\x8d\xcf\x82")));
+    EXPECT_TRUE (samePixels (barShowing ("Cafe\xcc\x81"), textFontShowing ("caf\xc3\xa9")));
+
+    // Chinese, Japanese, Korean and emoji names look like themselves, not like the text
+    // font's empty boxes, which look the same for every name.
+    const char* names[] = {"\xe4\xb8\xad\xe5\x9b\xbd", "\xe6\x97\xa5\xe6\x9c\xac",
+                           "\xed\x95\x9c\xea\xb5\xad", "\xf0\x9f\x8e\xb8\xf0\x9f\x8e\xb9"};
+    std::vector<juce::Image> shown;
+    for (const auto* name : names)
+    {
+        shown.push_back (barShowing (name));
+        EXPECT_FALSE (samePixels (shown.back(), textFontShowing (name))) << name;
+    }
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE (samePixels (shown[i], shown[j])) << names[i] << " " << names[j];
+
+    barShowing ("\xe4\xb8\xad\xe5\x9b\xbd \xe6\x97\xa5\xe6\x9c\xac \xed\x95\x9c\xea\xb5\xad "
+                "\xf0\x9f\x8e\xb8 E\xcc\x81t\xc3\xa9");
+    writeShot (*combo, "combo-scripts", 3.0f);
 }
 
 TEST_F (PresetComboTest, FollowsAStateRestoredOnAnotherThreadOnTheMessageThread)

@@ -245,6 +245,69 @@ TEST_F (PresetBrowserTest, ShowsAndLoadsNamesInAnyScript)
     writeShot (window, "browser-long-name", 3.0f);
 }
 
+TEST_F (PresetBrowserTest, DrawsNamesInAnyScriptAndOtherNamesAsTheDefaultFontAlone)
+{
+    const auto utf8 = [] (const char* text)
+    { return juce::String (juce::CharPointer_UTF8 (text)); };
+    for (const auto* name : {"Warm Glue", "Cafe\xcc\x81", "\xe4\xb8\xad\xe5\x9b\xbd",
+                             "\xe6\x97\xa5\xe6\x9c\xac", "\xf0\x9f\x8e\xb8 \xed\x95\x9c"})
+        addPreset (utf8 ("\xed\x95\x9c\xea\xb5\xad/") + utf8 (name) + ".molt");
+
+    auto& window = makeBrowser();
+    window.getCategoryList().selectRow (1);
+    ASSERT_EQ (listedPresets().size(), 5);
+
+    // A text as the framework's default font draws it by itself, where the browser draws
+    // the row's text.
+    const auto defaultFontShowing = [] (const juce::String& text, juce::Rectangle<int> size,
+                                        juce::Rectangle<int> area, float minimumScale)
+    {
+        juce::Image image (juce::Image::ARGB, size.getWidth(), size.getHeight(), true);
+        juce::Graphics g (image);
+        g.setFont (juce::Font().withPointHeight (10.0f));
+        g.setColour (juce::Colour (0xffc7c7c7));
+        g.drawFittedText (text, area, juce::Justification::centredLeft, 1, minimumScale);
+        return image;
+    };
+    const auto presetRow = [this] (int row) { return paintComponent (rowOf (row)); };
+    const auto presetRowAsDefaultFont = [&] (int row)
+    {
+        const auto size = rowOf (row).getLocalBounds();
+        return defaultFontShowing (rowOf (row).getRowText(), size, {10, 0, 200, size.getHeight()},
+                                   0.0f);
+    };
+    const auto categoryRow = [&window] (int row)
+    {
+        juce::Image image (juce::Image::ARGB, window.getCategoryList().getWidth(), 18, true);
+        juce::Graphics g (image);
+        window.getCategoryModel().paintListBoxItem (row, g, image.getWidth(), 18, false);
+        return image;
+    };
+    const auto categoryRowAsDefaultFont = [&] (int row)
+    {
+        const juce::Rectangle<int> size (window.getCategoryList().getWidth(), 18);
+        return defaultFontShowing (window.getCategoryModel().getRowText (row), size,
+                                   size.withTrimmedLeft (5), 1.0f);
+    };
+
+    EXPECT_TRUE (samePixels (categoryRow (0), categoryRowAsDefaultFont (0)));
+    EXPECT_FALSE (samePixels (categoryRow (1), categoryRowAsDefaultFont (1)));
+    EXPECT_EQ (rowOf (0).getRowText(), utf8 ("cafe\xcc\x81"));
+    EXPECT_TRUE (samePixels (presetRow (0),
+                             defaultFontShowing (utf8 ("caf\xc3\xa9"), rowOf (0).getLocalBounds(),
+                                                 {10, 0, 200, 18}, 0.0f)));
+    EXPECT_TRUE (samePixels (presetRow (1), presetRowAsDefaultFont (1))) << listedPresets()[1];
+
+    for (int row = 2; row < 5; ++row)
+    {
+        EXPECT_FALSE (samePixels (presetRow (row), presetRowAsDefaultFont (row)))
+            << listedPresets()[row];
+        for (int other = row + 1; other < 5; ++other)
+            EXPECT_FALSE (samePixels (presetRow (row), presetRow (other))) << row << other;
+    }
+    writeShot (window, "browser-scripts", 3.0f);
+}
+
 TEST_F (PresetBrowserTest, FollowsAStateRestoredOnAnotherThreadOnTheMessageThread)
 {
     addPreset ("Zebra/Stripes.molt");
