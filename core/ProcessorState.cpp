@@ -247,17 +247,20 @@ bool TemplateEffectAudioProcessor::applyPresetData (const void* data, int sizeIn
                            ? static_cast<float> (static_cast<double> (storedScale))
                            : defaultEditorScale;
     const bool helpOn = state.getProperty (juce::Identifier (helpPropertyId), false);
+    const bool panelOpen = state.getProperty (advPanelId, false);
     const float oversampling = parameterManager.getParameterValue (oversampleSpec.id);
 
     auto incoming = readOurState (data, sizeInBytes, stateType, parameterManager);
     if (incoming.isValid())
         parameterManager.valueTreeState->replaceState (incoming);
 
-    // A preset never changes the editor's scale, the tooltips or the oversampling.
+    // A preset never changes the editor's scale, the tooltips, the tweak panel or the
+    // oversampling.
     parameterManager.setParameterValue (oversampleSpec.id, oversampling);
     auto& newState = parameterManager.valueTreeState->state;
     newState.setProperty (scaleFactorId, static_cast<double> (scale), nullptr);
     newState.setProperty (juce::Identifier (helpPropertyId), helpOn, nullptr);
+    newState.setProperty (advPanelId, panelOpen, nullptr);
 
     return incoming.isValid();
 }
