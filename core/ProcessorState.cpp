@@ -247,7 +247,7 @@ bool TemplateEffectAudioProcessor::applyPresetData (const void* data, int sizeIn
                            ? static_cast<float> (static_cast<double> (storedScale))
                            : defaultEditorScale;
     const bool helpOn = state.getProperty (juce::Identifier (helpPropertyId), false);
-    const bool panelOpen = state.getProperty (advPanelId, false);
+    const auto panel = state.getProperty (advPanelId);
     const float oversampling = parameterManager.getParameterValue (oversampleSpec.id);
 
     auto incoming = readOurState (data, sizeInBytes, stateType, parameterManager);
@@ -260,7 +260,10 @@ bool TemplateEffectAudioProcessor::applyPresetData (const void* data, int sizeIn
     auto& newState = parameterManager.valueTreeState->state;
     newState.setProperty (scaleFactorId, static_cast<double> (scale), nullptr);
     newState.setProperty (juce::Identifier (helpPropertyId), helpOn, nullptr);
-    newState.setProperty (advPanelId, panelOpen, nullptr);
+    if (panel.isVoid())
+        newState.removeProperty (advPanelId, nullptr);
+    else
+        newState.setProperty (advPanelId, panel, nullptr);
 
     return incoming.isValid();
 }
