@@ -301,6 +301,7 @@ bool TemplateEffectAudioProcessor::applyPresetData (const void* data, int sizeIn
                            ? static_cast<float> (static_cast<double> (storedScale))
                            : defaultEditorScale;
     const bool helpOn = state.getProperty (juce::Identifier (helpPropertyId), false);
+    const auto panel = state.getProperty (advPanelId);
     const float oversampling = parameterManager.getParameterValue (oversampleSpec.id);
 
     // The host's bypass belongs to the host: a preset saved while bypassed does not bypass.
@@ -309,11 +310,16 @@ bool TemplateEffectAudioProcessor::applyPresetData (const void* data, int sizeIn
     if (incoming.isValid())
         parameterManager.valueTreeState->replaceState (incoming);
 
-    // A preset never changes the editor's scale, the tooltips or the oversampling.
+    // A preset never changes the editor's scale, the tooltips, the tweak panel or the
+    // oversampling.
     parameterManager.setParameterValue (oversampleSpec.id, oversampling);
     auto& newState = parameterManager.valueTreeState->state;
     newState.setProperty (scaleFactorId, static_cast<double> (scale), nullptr);
     newState.setProperty (juce::Identifier (helpPropertyId), helpOn, nullptr);
+    if (panel.isVoid())
+        newState.removeProperty (advPanelId, nullptr);
+    else
+        newState.setProperty (advPanelId, panel, nullptr);
 
     return incoming.isValid();
 }

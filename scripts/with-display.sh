@@ -5,7 +5,7 @@
 # The framework's X11 code asks for window-manager atoms that only exist once a window
 # manager has made them, and aborts with BadAtom without them; Xvfb also forgets atoms
 # whenever its last client disconnects. So the server runs with -noreset and the atoms
-# are made up front.
+# are made up front. OXAL_XVFB_SCREEN sets that server's screen (default 1600x1200x24).
 set -euo pipefail
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -23,7 +23,7 @@ if [ -z "${display:-}" ]; then
     exit 1
 fi
 
-Xvfb "$display" -screen 0 1600x1200x24 -noreset -nolisten tcp +extension GLX >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "${OXAL_XVFB_SCREEN:-1600x1200x24}" -noreset -nolisten tcp +extension GLX >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true' EXIT
 

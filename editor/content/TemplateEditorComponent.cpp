@@ -315,6 +315,17 @@ void TemplateEditorComponent::onCalibrateClicked()
     resized();
 }
 
+void TemplateEditorComponent::showStoredPanelState()
+{
+    const bool open = stateTree().getProperty (advancedPanelPropertyId, false);
+    if (open == advancedPanel.isVisible())
+        return;
+
+    advancedPanel.setVisible (open);
+    calibrateButton.setOpen (open);
+    resized();
+}
+
 void TemplateEditorComponent::onInfoClicked()
 {
     stateTree().setProperty (helpProperty, infoButton.getToggleState(), nullptr);

@@ -36,6 +36,9 @@ public:
         every 33 ms. */
     void refresh();
 
+    /** Shows or hides the tweak panel as the state says, after the state was replaced. */
+    void showStoredPanelState();
+
     void onCalibrateClicked();
     void onInfoClicked();
     void onPrevClicked();

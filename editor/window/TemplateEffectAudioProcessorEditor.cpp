@@ -65,12 +65,8 @@ TemplateEffectAudioProcessorEditor::TemplateEffectAudioProcessorEditor (
     content.refresh();
     startTimer (33);
 
-    const float s = storedScale (stateTree());
-
     setResizable (true, false);
-    // Single-precision products, truncated: a scale of 0.93 opens at 483 x 598.
-    setSize (static_cast<int> (static_cast<float> (baseWidth) * s),
-             static_cast<int> (static_cast<float> (baseHeight) * s));
+    showStoredScale();
 
     auto* constrainer = getConstrainer();
     constrainer->setMaximumSize (static_cast<int> (static_cast<float> (baseWidth) * maximumScale),
@@ -89,6 +85,7 @@ TemplateEffectAudioProcessorEditor::TemplateEffectAudioProcessorEditor (
 TemplateEffectAudioProcessorEditor::~TemplateEffectAudioProcessorEditor()
 {
     stateTree().removeListener (this);
+    restoreFollower.cancelPendingUpdate();
     // The render thread paints the component tree: stop it before the children go.
     openGLContext.detach();
 }
@@ -111,8 +108,65 @@ void TemplateEffectAudioProcessorEditor::resized()
                             static_cast<int> (c), static_cast<int> (c));
 
     const float s = clampScale (height / static_cast<float> (baseHeight));
-    stateTree().setProperty (scaleFactorPropertyId, static_cast<double> (s), nullptr);
+    if (!keepingStoredScale)
+    {
+        loweredFrom = 0.0f;
+        stateTree().setProperty (scaleFactorPropertyId, static_cast<double> (s), nullptr);
+    }
     content.setTransform (juce::AffineTransform::scale (s));
+}
+
+void TemplateEffectAudioProcessorEditor::showStoredScale()
+{
+    const float stored = storedScale (stateTree());
+    const float shown = largestScaleThatFits (stored);
+    loweredFrom = shown < stored ? stored : 0.0f;
+
+    const juce::ScopedValueSetter<bool> keep (keepingStoredScale, shown < stored);
+    // Single-precision products, truncated: a scale of 0.93 opens at 483 x 598.
+    setSize (static_cast<int> (static_cast<float> (baseWidth) * shown),
+             static_cast<int> (static_cast<float> (baseHeight) * shown));
+}
+
+float TemplateEffectAudioProcessorEditor::largestScaleThatFits (float scale) const
+{
+    // The display the window is on, or before it is shown, the main one.
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display =
+        isShowing() ? displays.getDisplayForRect (getScreenBounds()) : displays.getPrimaryDisplay();
+    if (display == nullptr || display->userArea.isEmpty())
+        return scale;
+
+    // A host may scale the window up; the area is measured in the window's own pixels.
+    float hostScale = 1.0f;
+    for (const auto* c = static_cast<const juce::Component*> (this); c != nullptr;
+         c = c->getParentComponent())
+        hostScale *= std::sqrt (std::abs (c->getTransform().getDeterminant()));
+    const auto area = display->userArea.toFloat() / juce::jmax (hostScale, 0.01f);
+
+    const auto fits = [&] (float s)
+    {
+        return static_cast<float> (static_cast<int> (static_cast<float> (baseWidth) * s)) <=
+                   area.getWidth() &&
+               static_cast<float> (static_cast<int> (static_cast<float> (baseHeight) * s)) <=
+                   area.getHeight();
+    };
+
+    auto s = juce::jmin (scale, area.getWidth() / static_cast<float> (baseWidth),
+                         area.getHeight() / static_cast<float> (baseHeight));
+    // The quotient may land a hair below a whole pixel, or its product a hair above one.
+    for (int step = 0; step < 4; ++step)
+    {
+        const auto up = std::nextafter (s, scale);
+        if (up <= s || !fits (up))
+            break;
+        s = up;
+    }
+    while (s > minimumScale && !fits (s))
+        s = std::nextafter (s, 0.0f);
+
+    // Never below the window's own limit, even on a display too small for that.
+    return juce::jlimit (minimumScale, scale, s);
 }
 
 int TemplateEffectAudioProcessorEditor::getControlParameterIndex (juce::Component& component)
@@ -143,8 +197,25 @@ void TemplateEffectAudioProcessorEditor::valueTreePropertyChanged (juce::ValueTr
     if (property != scaleFactorPropertyId)
         return;
 
-    // The layout that follows writes the scale back, and that write resizes at most once more.
+    // The window already shows this stored scale as large as the display allows.
     const float v = storedScale (tree);
+    if (loweredFrom > 0.0f && v == loweredFrom)
+        return;
+
+    // The layout that follows writes the scale back, and that write resizes at most once more.
     setSize (static_cast<int> (static_cast<float> (baseWidth) * v),
              static_cast<int> (static_cast<float> (baseHeight) * v));
+}
+
+void TemplateEffectAudioProcessorEditor::valueTreeRedirected (juce::ValueTree&)
+{
+    // Followed later even on the message thread: a preset load writes the kept scale and
+    // panel back only after the swap.
+    restoreFollower.triggerAsyncUpdate();
+}
+
+void TemplateEffectAudioProcessorEditor::followRestoredState()
+{
+    content.showStoredPanelState();
+    showStoredScale();
 }

@@ -30,7 +30,9 @@ public:
 };
 
 /** The plug-in's window. The content always keeps its 520 x 644 design size and is
-    shown scaled; the scale lives in the state so a reopened editor keeps its size. */
+    shown scaled; the scale lives in the state so a reopened editor keeps its size. A
+    stored scale too large for the display opens as large as fits, and stays stored until
+    the window is resized; a restored state's scale and tweak panel are shown at once. */
 class TemplateEffectAudioProcessorEditor : public juce::AudioProcessorEditor,
                                            public juce::Timer,
                                            public juce::ValueTree::Listener
@@ -45,6 +47,9 @@ public:
     void timerCallback() override;
     void valueTreePropertyChanged (juce::ValueTree& tree,
                                    const juce::Identifier& property) override;
+    /** The whole state was replaced (a host restore, a preset load), possibly on the
+        host's thread; the window follows it on the message thread. */
+    void valueTreeRedirected (juce::ValueTree& tree) override;
 
     TemplateEditorComponent& getContent() noexcept { return content; }
     juce::Component& getResizeCorner() noexcept { return resizeCorner; }
@@ -52,6 +57,10 @@ public:
 
 private:
     juce::ValueTree& stateTree();
+    /** Sizes the window for the stored scale, lowered while the display cannot hold it. */
+    void showStoredScale();
+    float largestScaleThatFits (float scale) const;
+    void followRestoredState();
 
     MyGLRenderer glRenderer;
     juce::OpenGLContext openGLContext;
@@ -60,6 +69,23 @@ private:
     int baseHeight = 644;
     TemplateEditorComponent content;
     MOLTResizeCorner resizeCorner;
+    // Set while the window itself takes a size lowered to fit the display: its layout
+    // then leaves the stored scale alone.
+    bool keepingStoredScale = false;
+    // The stored scale the window shows lowered, or 0 when it shows the stored one.
+    float loweredFrom = 0.0f;
+
+    /** Hands a state replaced on any thread over to the message thread. */
+    struct RestoreFollower : juce::AsyncUpdater
+    {
+        explicit RestoreFollower (TemplateEffectAudioProcessorEditor& e)
+            : editor (e)
+        {
+        }
+        void handleAsyncUpdate() override { editor.followRestoredState(); }
+        TemplateEffectAudioProcessorEditor& editor;
+    };
+    RestoreFollower restoreFollower{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TemplateEffectAudioProcessorEditor)
 };

@@ -119,6 +119,62 @@ TEST_P (HostedEditor, KeepsItsSizeInTheHostState)
     EXPECT_EQ (sizeOf (*window.getEditor()), juce::Rectangle<int> (780, 966));
 }
 
+TEST_P (HostedEditor, FollowsAStateTheHostRestoresWhileItIsOpen)
+{
+    if (GetParam() == PluginFormat::vst2)
+        GTEST_SKIP() << "a VST2 host cannot resize the editor";
+    ASSERT_NE (plugin, nullptr);
+    EditorHost::Window window (*plugin);
+    EditorHost::pumpMessages (300);
+    juce::MemoryBlock smallClosed;
+    plugin->getStateInformation (smallClosed);
+
+    // The calibrate button, at (260, 617) on the 520 x 644 canvas, opens the tweak panel,
+    // whose controls draw yellow lines between (25, 520) and (495, 569), where the closed
+    // editor shows only greys.
+    const auto onCanvas = [&window] (float x, float y)
+    {
+        const float scale = static_cast<float> (window.getHeight()) / 644.0f;
+        return (juce::Point<float> (x, y) * scale).roundToInt();
+    };
+    const auto panelShown = [&]
+    {
+        const auto image = EditorHost::capture (window);
+        const auto from = onCanvas (25.0f, 520.0f), to = onCanvas (495.0f, 569.0f);
+        int yellow = 0;
+        for (int y = from.y; y < to.y; ++y)
+            for (int x = from.x; x < to.x; ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                yellow += c.getRed() > 150 && c.getRed() - c.getBlue() > 60 ? 1 : 0;
+            }
+        return yellow > 100;
+    };
+    window.resizeFromHost (623, 772);
+    EditorHost::pumpMessages (200);
+    EditorHost::movePointer (window.localPointToGlobal (onCanvas (260.0f, 617.0f)));
+    EditorHost::pumpMessages (100);
+    EditorHost::setLeftButton (true);
+    EditorHost::setLeftButton (false);
+    EditorHost::pumpMessages (500);
+    ASSERT_TRUE (panelShown());
+    juce::MemoryBlock largeOpen;
+    plugin->getStateInformation (largeOpen);
+
+    plugin->setStateInformation (smallClosed.getData(), static_cast<int> (smallClosed.getSize()));
+    EditorHost::pumpMessages (300);
+    EXPECT_EQ (sizeOf (*window.getEditor()), juce::Rectangle<int> (482, 598));
+    EXPECT_EQ (sizeOf (window), juce::Rectangle<int> (482, 598));
+    EXPECT_FALSE (panelShown());
+
+    plugin->setStateInformation (largeOpen.getData(), static_cast<int> (largeOpen.getSize()));
+    EditorHost::pumpMessages (300);
+    EXPECT_EQ (sizeOf (*window.getEditor()), juce::Rectangle<int> (623, 772));
+    EXPECT_EQ (sizeOf (window), juce::Rectangle<int> (623, 772));
+    EXPECT_TRUE (panelShown());
+    expectDrawn (window);
+}
+
 TEST_P (HostedEditor, OpeningAndClosingWhileAudioAndAutomationRunNeverCrashes)
 {
     ASSERT_NE (plugin, nullptr);
