@@ -302,17 +302,16 @@ bool TemplateEffectAudioProcessor::applyPresetData (const void* data, int sizeIn
                            : defaultEditorScale;
     const bool helpOn = state.getProperty (juce::Identifier (helpPropertyId), false);
     const auto panel = state.getProperty (advPanelId);
-    const float oversampling = parameterManager.getParameterValue (oversampleSpec.id);
 
     // The host's bypass belongs to the host: a preset saved while bypassed does not bypass.
+    // The oversampling is kept in the incoming tree itself: put back after the swap, an
+    // audio block in between would switch the factor twice.
     auto incoming = readOurState (data, sizeInBytes, stateType, parameterManager,
-                                  juce::StringArray (hostBypassSpec.id));
+                                  juce::StringArray (hostBypassSpec.id, oversampleSpec.id));
     if (incoming.isValid())
         parameterManager.valueTreeState->replaceState (incoming);
 
-    // A preset never changes the editor's scale, the tooltips, the tweak panel or the
-    // oversampling.
-    parameterManager.setParameterValue (oversampleSpec.id, oversampling);
+    // Nor does a preset change the editor's scale, the tooltips or the tweak panel.
     auto& newState = parameterManager.valueTreeState->state;
     newState.setProperty (scaleFactorId, static_cast<double> (scale), nullptr);
     newState.setProperty (juce::Identifier (helpPropertyId), helpOn, nullptr);

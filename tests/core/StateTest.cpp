@@ -376,7 +376,19 @@ TEST_F (State, PresetsKeepScaleTooltipsAndOversamplingHostStateTakesThem)
     tree (*target).setProperty (scale, 0.8f, nullptr);
     tree (*target).setProperty (help, false, nullptr);
 
+    // The factor must not move even for a moment: an audio block in between would switch
+    // the oversampler there and back.
+    struct FactorWatch : juce::AudioProcessorParameter::Listener
+    {
+        int changes = 0;
+        void parameterValueChanged (int, float) override { ++changes; }
+        void parameterGestureChanged (int, bool) override {}
+    } factorWatch;
+    auto* factor = target->parameterManager.valueTreeState->getParameter ("oversampleId");
+    factor->addListener (&factorWatch);
     target->applyPresetData (block.getData(), static_cast<int> (block.getSize()));
+    factor->removeListener (&factorWatch);
+    EXPECT_EQ (factorWatch.changes, 0);
     EXPECT_FLOAT_EQ (value (*target, "ratioId"), value (*source, "ratioId"));
     EXPECT_FLOAT_EQ (value (*target, "oversampleId"), 1.0f);
     EXPECT_DOUBLE_EQ (static_cast<double> (tree (*target)[scale]), static_cast<double> (0.8f));
