@@ -385,12 +385,21 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
     if (startsBypassed())
         restOnBypass();
     if (!active && bypassHasSettled())
-    {
-        followInput<flushSubnormals> (left, right, numSamples, numChannels);
-        return;
-    }
+        runOversampled<flushSubnormals, true> (left, right, numSamples, numChannels);
+    else
+        runOversampled<flushSubnormals, false> (left, right, numSamples, numChannels);
+}
 
+template <bool flushSubnormals, bool following, typename Sample>
+void VexorEffect::runOversampled (Sample* left, Sample* right, size_t numSamples, int numChannels)
+{
+    // Following, while bypass rests, the samples pass through untouched, and the followers
+    // keep following them, so that coming back after a long bypass does not start from what
+    // they heard before it: the detector and its reduction always, the wet path into the
+    // punch followers while punch uses them. The controls keep gliding; the meters stand
+    // still.
     const bool mono = numChannels == 1;
+    const bool wetPath = !following || punch.amount != 0.0;
     KVComp::Run compressorRun (compressor);
     OversampledRun<flushSubnormals> run (*this, compressorRun);
 
@@ -417,8 +426,11 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
             Chunk<Sample>& c = chunks[nextSlot];
             nextSlot ^= 1;
             const size_t length = std::min (chunkLength, numSamples - start);
-            run.crossfadeAndRead (c, left + start, right != nullptr ? right + start : nullptr,
-                                  length, mono);
+            Sample* r = right != nullptr ? right + start : nullptr;
+            if constexpr (following)
+                run.readInput (c, left + start, r, length, mono);
+            else
+                run.crossfadeAndRead (c, left + start, r, length, mono);
             last = &c;
             start += length;
             if (c.n > 0)
@@ -431,58 +443,36 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
             break;
 
         const size_t nextN = next != nullptr ? next->n : 0;
-        const size_t pendingN = pending != nullptr ? pending->n : 0;
+        const size_t pendingN = pending != nullptr && wetPath ? pending->n : 0;
         DoublePair levels[Vexor::chunkLength];
         for (size_t i = 0; i < std::max (nextN, pendingN); ++i)
         {
             if (i < nextN)
-                run.reduce (i);
+            {
+                if constexpr (following)
+                    run.follow (i);
+                else
+                    run.reduce (i);
+            }
             if (i < pendingN)
                 run.shapeAndFollow (*pending, i, levels);
         }
 
-        if (pending != nullptr)
+        if constexpr (!following)
         {
-            run.punch (*pending, levels);
-            run.blend (*pending);
+            if (pending != nullptr)
+            {
+                run.punch (*pending, levels);
+                run.blend (*pending);
+            }
         }
-        if (next != nullptr)
+        if (next != nullptr && wetPath)
             run.saturate (*next);
         pending = next;
     }
+    if constexpr (following)
+        run.glide (numSamples);
     run.finish (last, lastDryLeft, lastDryRight);
-}
-
-template <bool flushSubnormals, typename Sample>
-void VexorEffect::followInput (Sample* left, Sample* right, size_t numSamples, int numChannels)
-{
-    // The samples pass through untouched. The followers keep following them, so that coming
-    // back after a long bypass does not start from what they heard before it: the detector
-    // and its reduction always, and the wet path into the punch followers while punch
-    // uses them. The controls keep gliding; the meters stand still.
-    const bool mono = numChannels == 1;
-    const bool followWetPath = punch.amount != 0.0;
-    KVComp::Run compressorRun (compressor);
-    OversampledRun<flushSubnormals> run (*this, compressorRun);
-    Chunk<Sample> c;
-    c.n = 0;
-    for (size_t start = 0; start < numSamples; start += Vexor::chunkLength)
-    {
-        run.readInput (c, left + start, right != nullptr ? right + start : nullptr,
-                       std::min (Vexor::chunkLength, numSamples - start), mono);
-        run.detect (c);
-        for (size_t i = 0; i < c.n; ++i)
-            run.follow (i);
-        if (followWetPath)
-        {
-            run.saturate (c);
-            DoublePair levels[Vexor::chunkLength];
-            for (size_t i = 0; i < c.n; ++i)
-                run.shapeAndFollow (c, i, levels);
-        }
-    }
-    run.glide (numSamples);
-    run.finish (&c, lastDryLeft, lastDryRight);
 }
 
 void VexorEffect::relaxOutput (size_t numSamples) noexcept

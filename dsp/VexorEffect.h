@@ -108,8 +108,8 @@ private:
 
     template <bool flushSubnormals, typename Sample>
     void processSamplesFlushing (Sample* left, Sample* right, size_t numSamples, int numChannels);
-    // Each stage while bypass rests.
-    template <bool flushSubnormals, typename Sample>
-    void followInput (Sample* left, Sample* right, size_t numSamples, int numChannels);
+    template <bool flushSubnormals, bool following, typename Sample>
+    void runOversampled (Sample* left, Sample* right, size_t numSamples, int numChannels);
+    // The output stage while bypass rests.
     void relaxOutput (size_t numSamples) noexcept;
 };
