@@ -192,7 +192,7 @@ namespace
 
 using TransitionInput = juce::AudioBuffer<float>;
 
-// Silence, then from `fromSeconds` a 1 kHz sine at `level` dBFS on both channels.
+// Silence, then from `fromSeconds` a 1 kHz sine at `levelDb` dBFS on both channels.
 TransitionInput sineFrom (double fromSeconds, float levelDb, double seconds)
 {
     TransitionInput in (2, static_cast<int> (seconds * bypassRate));
@@ -236,7 +236,7 @@ struct Transition
 
 struct TransitionRender : HostFixture
 {
-    int transitionBlock = 512;
+    static constexpr int transitionBlock = 512;
     // Keeps the plug-in file loaded between renders: loading it again each time costs more
     // than a render.
     std::unique_ptr<juce::AudioPluginInstance> resident;
@@ -387,9 +387,10 @@ TEST_P (TransitionRender, UnbypassAfterALongBypassSoundsAsIfTheEngineHadFollowed
     }
 }
 
-// The factor changes to 2x in the block where bypass goes off, and to 4x a block after it
-// goes on, by the parameter and by a restored state: each fade stays within the louder of
-// the two outputs either side of the same change.
+// The factor changes inside fades, by the parameter and by a restored state: to 2x in the
+// block where a short bypass goes off, to 4x a block after bypass goes on, and back to 2x as
+// it goes off. Each fade stays within the louder of the two outputs either side of the same
+// change.
 TEST_P (TransitionRender, AFactorChangeInsideAFadeStaysWithinTheLouderState)
 {
     const TransitionInput sine = sineFrom (0.0, -6.0f, 2.0);
