@@ -84,6 +84,8 @@ void TemplateEffectAudioProcessor::useOversampler (int factorExponent)
     oversampler = oversamplers[static_cast<size_t> (oversamplerFactorExponent)].get();
     dryOversampler = dryOversamplers[static_cast<size_t> (oversamplerFactorExponent)].get();
     dryPathLive = false;
+    // A switch always starts the oversampler afresh: made, prepared or reset with it.
+    recentInputSinceReset = 0;
 }
 
 void TemplateEffectAudioProcessor::prepareToPlay (double sampleRate,
@@ -152,6 +154,7 @@ void TemplateEffectAudioProcessor::reset()
 
     oversampler->reset();
     dryPathLive = false;
+    recentInputSinceReset = 0;
     prepareEngine();
 }
 
@@ -269,7 +272,10 @@ void TemplateEffectAudioProcessor::processChunk (juce::AudioBuffer<float>& buffe
     if (!effect.hasStateInRange())
         prepareEngine();
     if (!oversampler->hasStateBelow (oversamplerStateLimit))
+    {
         oversampler->reset();
+        recentInputSinceReset = 0;
+    }
 }
 
 void TemplateEffectAudioProcessor::startDryPath (const juce::dsp::AudioBlock<float>& block)
@@ -284,7 +290,8 @@ void TemplateEffectAudioProcessor::startDryPath (const juce::dsp::AudioBlock<flo
     }
 
     // Otherwise the dry side catches up on the latest input, from where its filters have
-    // forgotten what came before.
+    // forgotten what came before, or from where the oversampler in use started afresh (a
+    // factor change): the two sides then hand back the same input alike.
     dryOversampler->reset();
     if (dryOversampler->getOversamplingFactor() == 1)
         return;
@@ -295,7 +302,8 @@ void TemplateEffectAudioProcessor::startDryPath (const juce::dsp::AudioBlock<flo
     auto scratch = juce::dsp::AudioBlock<float> (dryBuffer).getSubsetChannelBlock (0, channels);
     const auto step = static_cast<size_t> (preparedBlockSize);
     const auto length = static_cast<size_t> (recentInputLength);
-    for (size_t done = 0; done < length;)
+    const auto taken = static_cast<size_t> (recentInputSinceReset);
+    for (size_t done = length - taken; done < length;)
     {
         const size_t from = (static_cast<size_t> (recentInputEnd) + done) % length;
         const size_t n = juce::jmin (step, length - done, length - from);
@@ -323,6 +331,8 @@ void TemplateEffectAudioProcessor::rememberInput (const juce::dsp::AudioBlock<fl
         recentInputEnd = static_cast<int> ((end + n) % length);
         done += n;
     }
+    recentInputSinceReset = juce::jmin (
+        recentInputLength, recentInputSinceReset + static_cast<int> (block.getNumSamples()));
 }
 
 void TemplateEffectAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer,

@@ -231,6 +231,18 @@ public:
             read (c.left, c.right, mono, i, c.in[i], c.dry[i]);
     }
 
+    // The input alone, while bypass rests and the engine only follows it.
+    template <typename Sample>
+    VEXOR_ALWAYS_INLINE void readInput (Chunk<Sample>& c, Sample* left, Sample* right,
+                                        size_t length, bool mono)
+    {
+        c.left = left;
+        c.right = right;
+        c.n = length;
+        for (size_t i = 0; i < c.n; ++i)
+            read (c.left, c.right, mono, i, c.in[i], c.dry[i]);
+    }
+
     // Compressor: side chain, detector, amount and ratio glides.
     template <typename Sample>
     VEXOR_ALWAYS_INLINE void detect (const Chunk<Sample>& c)
@@ -244,6 +256,9 @@ public:
         lastMeterDb = -grMeterEnvelope.processSteady (comp.reduce (i, grEnvelope));
         grHoldSteps.process (lastMeterDb);
     }
+
+    // The gain computer and its envelope alone: the meters stand still while bypass rests.
+    VEXOR_ALWAYS_INLINE void follow (size_t i) { comp.reduce (i, grEnvelope); }
 
     // Compressor: saturation, gain and make-up, into the wet path.
     template <typename Sample>
@@ -298,6 +313,21 @@ public:
         else
             for (size_t i = 0; i < c.n; ++i)
                 blendOne (i, d[i], m[i], c.a[i]);
+    }
+
+    // The wet gain and dry/wet glides over n samples whose blend is not needed.
+    void glide (size_t n)
+    {
+        const auto glideOne =
+            [n] (Vexor::Smoothing::SmootherGeneric<double>& smoother, double target)
+        {
+            for (size_t i = 0; i < n && !(smoother.settled() && smoother.current == target &&
+                                          smoother.previous == target);
+                 ++i)
+                smoother.process (target);
+        };
+        glideOne (e.wetGain.smoother, wetTarget);
+        glideOne (e.mixSmoother, mixTarget);
     }
 
     template <typename Sample>
@@ -355,9 +385,21 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
     if (startsBypassed())
         restOnBypass();
     if (!active && bypassHasSettled())
-        return;
+        runOversampled<flushSubnormals, true> (left, right, numSamples, numChannels);
+    else
+        runOversampled<flushSubnormals, false> (left, right, numSamples, numChannels);
+}
 
+template <bool flushSubnormals, bool following, typename Sample>
+void VexorEffect::runOversampled (Sample* left, Sample* right, size_t numSamples, int numChannels)
+{
+    // Following, while bypass rests, the samples pass through untouched, and the followers
+    // keep following them, so that coming back after a long bypass does not start from what
+    // they heard before it: the detector and its reduction always, the wet path into the
+    // punch followers while punch uses them. The controls keep gliding; the meters stand
+    // still.
     const bool mono = numChannels == 1;
+    const bool wetPath = !following || punch.amount != 0.0;
     KVComp::Run compressorRun (compressor);
     OversampledRun<flushSubnormals> run (*this, compressorRun);
 
@@ -384,8 +426,11 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
             Chunk<Sample>& c = chunks[nextSlot];
             nextSlot ^= 1;
             const size_t length = std::min (chunkLength, numSamples - start);
-            run.crossfadeAndRead (c, left + start, right != nullptr ? right + start : nullptr,
-                                  length, mono);
+            Sample* r = right != nullptr ? right + start : nullptr;
+            if constexpr (following)
+                run.readInput (c, left + start, r, length, mono);
+            else
+                run.crossfadeAndRead (c, left + start, r, length, mono);
             last = &c;
             start += length;
             if (c.n > 0)
@@ -398,26 +443,53 @@ void VexorEffect::processSamplesFlushing (Sample* left, Sample* right, size_t nu
             break;
 
         const size_t nextN = next != nullptr ? next->n : 0;
-        const size_t pendingN = pending != nullptr ? pending->n : 0;
+        const size_t pendingN = pending != nullptr && wetPath ? pending->n : 0;
         DoublePair levels[Vexor::chunkLength];
         for (size_t i = 0; i < std::max (nextN, pendingN); ++i)
         {
             if (i < nextN)
-                run.reduce (i);
+            {
+                if constexpr (following)
+                    run.follow (i);
+                else
+                    run.reduce (i);
+            }
             if (i < pendingN)
                 run.shapeAndFollow (*pending, i, levels);
         }
 
-        if (pending != nullptr)
+        if constexpr (!following)
         {
-            run.punch (*pending, levels);
-            run.blend (*pending);
+            if (pending != nullptr)
+            {
+                run.punch (*pending, levels);
+                run.blend (*pending);
+            }
         }
-        if (next != nullptr)
+        if (next != nullptr && wetPath)
             run.saturate (*next);
         pending = next;
     }
+    if constexpr (following)
+        run.glide (numSamples);
     run.finish (last, lastDryLeft, lastDryRight);
+}
+
+void VexorEffect::relaxOutput (size_t numSamples) noexcept
+{
+    // Nothing reaches the limiter while bypass rests: it lets go, and catches the first
+    // sample over the ceiling at once when the bypass ends. The output gain keeps gliding.
+    Envelope limiterEnvelope = limiter.envelope;
+    for (size_t i = 0; i < numSamples && limiterEnvelope.state != 0.0; ++i)
+        limiterEnvelope.processSteady (0.0);
+    limiter.envelope = limiterEnvelope;
+
+    const double target = outputGain.mute ? 0.0 : outputGain.gain;
+    auto& glide = outputGain.smoother;
+    for (size_t i = 0; i < numSamples &&
+                       !(glide.settled() && glide.current == target && glide.previous == target);
+         ++i)
+        glide.process (target);
 }
 
 template <typename Sample>
@@ -432,7 +504,10 @@ void VexorEffect::processOutputSamples (Sample* left, Sample* right, size_t numS
     if (startsBypassed())
         restOnBypass();
     if (!active && bypassHasSettled())
+    {
+        relaxOutput (numSamples);
         return;
+    }
 
     const bool hasDry = dryLeft != nullptr;
     for (size_t start = 0; start < numSamples; start += chunk)

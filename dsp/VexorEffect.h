@@ -59,8 +59,9 @@ public:
     // Whether the next host-rate samples may take part of the dry pair: a bypass fade is
     // running or about to start.
     bool needsDryInput() const noexcept;
-    // Whether the bypass fade has come to rest on the dry signal. From then on the
-    // oversampled stage passes its input through and nothing advances.
+    // Whether the bypass fade has come to rest on the dry signal. From then on both stages
+    // pass their input through; the level followers keep following it, the meters stand
+    // still.
     bool bypassHasSettled() const noexcept;
 
     float getGainReduction() const override;
@@ -107,4 +108,8 @@ private:
 
     template <bool flushSubnormals, typename Sample>
     void processSamplesFlushing (Sample* left, Sample* right, size_t numSamples, int numChannels);
+    template <bool flushSubnormals, bool following, typename Sample>
+    void runOversampled (Sample* left, Sample* right, size_t numSamples, int numChannels);
+    // The output stage while bypass rests.
+    void relaxOutput (size_t numSamples) noexcept;
 };

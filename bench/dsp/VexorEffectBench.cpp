@@ -136,6 +136,47 @@ void processOutput (benchmark::State& state, void (*settings) (VexorEffect&), do
         blockSize);
 }
 
+// Both stages while bypass rests, as the processor drives them: an instance a host keeps
+// bypassed.
+void processRestingOnBypass (benchmark::State& state, void (*settings) (VexorEffect&), double rate)
+{
+    auto effect = makeEffect (settings, rate);
+    effect->active = false;
+    const auto signal = drumLoop (rate);
+    std::vector<double> left (signal.size());
+    std::vector<double> right (signal.size());
+    constexpr size_t blockSize = 512;
+    const auto pass = [&] (double& sum)
+    {
+        for (size_t i = 0; i < signal.size(); ++i)
+        {
+            left[i] = signal[i];
+            right[i] = 0.7 * signal[i];
+        }
+        for (size_t start = 0; start < signal.size(); start += blockSize)
+        {
+            const size_t n = std::min (blockSize, signal.size() - start);
+            effect->processSamples (left.data() + start, right.data() + start, n, 2);
+            effect->processOutputSamples (left.data() + start, right.data() + start, n, 2,
+                                          left.data() + start, right.data() + start);
+        }
+        sum += left.back() + right.back();
+    };
+
+    // The fade reaches exactly zero about 3.1 s after bypass goes on.
+    double sum = 0.0;
+    for (int warmUp = 0; warmUp * signalLength < static_cast<int> (4.0 * rate); ++warmUp)
+        pass (sum);
+    if (!effect->bypassHasSettled())
+        state.SkipWithError ("bypass has not come to rest");
+
+    for (auto _ : state)
+        pass (sum);
+
+    benchmark::DoNotOptimize (sum);
+    reportPerSample (state);
+}
+
 // The range check the processor makes after every block, whatever its size.
 void stateCheck (benchmark::State& state)
 {
@@ -154,4 +195,6 @@ BENCHMARK_CAPTURE (processOutput, heavy_48k, heavySettings, 48000.0);
 // Small host blocks show what each call costs beyond its samples.
 BENCHMARK_CAPTURE (process, default_48k_block64, defaultSettings, 48000.0, 64);
 BENCHMARK_CAPTURE (processOutput, default_48k_block64, defaultSettings, 48000.0, 64);
+BENCHMARK_CAPTURE (processRestingOnBypass, default_48k, defaultSettings, 48000.0);
+BENCHMARK_CAPTURE (processRestingOnBypass, heavy_48k, heavySettings, 48000.0);
 BENCHMARK (stateCheck);

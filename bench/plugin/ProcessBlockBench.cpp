@@ -16,13 +16,13 @@ void setNormalised (TemplateEffectAudioProcessor& p, const char* id, float value
     p.parameterManager.valueTreeState->getParameter (id)->setValueNotifyingHost (value);
 }
 
-void processBlock (benchmark::State& state)
+// Arguments: factor exponent, heavy settings or not, block size.
+void prepareFromArguments (TemplateEffectAudioProcessor& processor, const benchmark::State& state)
 {
     const int factorExponent = static_cast<int> (state.range (0));
     const bool heavy = state.range (1) != 0;
     const int blockSize = static_cast<int> (state.range (2));
 
-    TemplateEffectAudioProcessor processor;
     processor.enableAllBuses();
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
@@ -35,11 +35,48 @@ void processBlock (benchmark::State& state)
         setNormalised (processor, "transientBoostId", 1.0f);
         setNormalised (processor, "dryWetId", 1.0f);
     }
+}
 
+void runAndReport (benchmark::State& state, TemplateEffectAudioProcessor& processor)
+{
+    const int blockSize = static_cast<int> (state.range (2));
     runBlocks (state, processor, blockSize);
     state.counters["realtime_factor"] =
         benchmark::Counter (static_cast<double> (state.iterations()) * blockSize / sampleRate,
                             benchmark::Counter::kIsRate);
+}
+
+void processBlock (benchmark::State& state)
+{
+    TemplateEffectAudioProcessor processor;
+    prepareFromArguments (processor, state);
+    runAndReport (state, processor);
+}
+
+// A block while the host's bypass rests (on for longer than its fade takes to come to
+// rest): what a bypassed instance in a session costs.
+void restedBypassBlock (benchmark::State& state)
+{
+    TemplateEffectAudioProcessor processor;
+    prepareFromArguments (processor, state);
+    setNormalised (processor, "host_bypass", 1.0f);
+
+    const int blockSize = static_cast<int> (state.range (2));
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (1);
+    // The fade reaches exactly zero about 3.1 s after bypass goes on.
+    for (int done = 0; done < static_cast<int> (4.0 * sampleRate); done += blockSize)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (c, i, random.nextFloat() * 0.2f - 0.1f);
+        processor.processBlock (buffer, midi);
+    }
+    if (!processor.effect.bypassHasSettled())
+        state.SkipWithError ("bypass has not come to rest");
+
+    runAndReport (state, processor);
 }
 
 // A block whose parameter dispatch switches between 1x and 4x, as automation of the factor
@@ -120,6 +157,10 @@ BENCHMARK (factorSwitchBlock)->Arg (512)->ArgName ("block")->Unit (benchmark::kM
 
 BENCHMARK (processBlock)
     ->ArgsProduct ({{0, 1, 2}, {0, 1}, {64, 512}})
+    ->ArgNames ({"factorExp", "heavy", "block"})
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (restedBypassBlock)
+    ->ArgsProduct ({{0, 1, 2}, {0, 1}, {512}})
     ->ArgNames ({"factorExp", "heavy", "block"})
     ->Unit (benchmark::kMicrosecond);
 

@@ -82,8 +82,8 @@ TEST_F (AudioThreadAllocation, TheCounterSeesAllocations)
     EXPECT_GT (allocationsDuring ([] { juce::HeapBlock<char> block (100); }), 0);
 }
 
-// Every factor from every other, and bypass fades at each, in every layout, with blocks
-// larger than prepared.
+// Every factor from every other, and bypass fades at each, and a bypass at rest, in every
+// layout, with blocks larger than prepared.
 TEST_F (AudioThreadAllocation, AFactorChangeOrABypassFadeInsideTheBlockAllocatesNothing)
 {
     for (const auto& [inputs, channels] : {std::pair{2, 2}, std::pair{1, 1}, std::pair{1, 2}})
@@ -95,6 +95,8 @@ TEST_F (AudioThreadAllocation, AFactorChangeOrABypassFadeInsideTheBlockAllocates
         layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (channels));
         ASSERT_TRUE (processor->setBusesLayout (layout));
         prepare (44100.0, 128);
+        // Punch on: a bypass at rest then follows the wet path as well.
+        setValue ("transientBoostId", 50.0f);
 
         juce::AudioBuffer<float> buffer (channels, 300);
         juce::MidiBuffer midi;
@@ -121,6 +123,7 @@ TEST_F (AudioThreadAllocation, AFactorChangeOrABypassFadeInsideTheBlockAllocates
             setValue ("host_bypass", 1.0f);
             while (!processor->effect.bypassHasSettled())
                 processOnce();
+            EXPECT_EQ (processOnce(), 0) << "bypass at rest at factor " << factor;
             setValue ("host_bypass", 0.0f);
             EXPECT_EQ (processOnce(), 0) << "bypass off after rest at factor " << factor;
         }

@@ -249,7 +249,7 @@ void Compressor::updateStyle()
     grEnvelope.updateRelease();
 }
 
-void Compressor::processSample (double& left, double& right)
+void Compressor::processSample (double& left, double& right, bool metering)
 {
     const double inL = left;
     const double inR = right;
@@ -282,7 +282,8 @@ void Compressor::processSample (double& left, double& right)
     const double shapedL = std::tanh (inL * drive) / drive * compensation;
     const double shapedR = std::tanh (inR * drive) / drive * compensation;
 
-    gainReductionMeterDb = -grMeterEnvelope.process (g);
+    if (metering)
+        gainReductionMeterDb = -grMeterEnvelope.process (g);
 
     const double gain = std::pow (10.0, -g / 20.0);
     left = (gain * shapedL) * makeupGain;
@@ -367,12 +368,47 @@ bool ReferenceModel::bypassHasSettled() const
     return outputActiveSmoother.settled && outputActiveSmoother.current == 0.0;
 }
 
+void ReferenceModel::follow (double left, double right, int numChannels)
+{
+    const double dryL = left;
+    const double dryR = numChannels == 1 ? left : right;
+    lastDryL = dryL;
+    lastDryR = dryR;
+    double wL = dryL;
+    double wR = dryR;
+    compressor.processSample (wL, wR, false);
+
+    // The wet path only feeds the punch followers here, which only count with punch.
+    if (punchAmount != 0.0)
+    {
+        wL = shapeHighShelf.process (0, wL);
+        wR = shapeHighShelf.process (1, wR);
+        wL = shapeLowShelf.process (0, wL);
+        wR = shapeLowShelf.process (1, wR);
+        const double e = (std::fabs (wL) + std::fabs (wR)) * 0.5;
+        punchFast.process (e);
+        punchSlow.process (e);
+    }
+
+    wetGainSmoother.process (wetGainTarget);
+    mixSmoother.process (solo ? 1.0 : mix);
+}
+
+void ReferenceModel::relaxOutput()
+{
+    limiterEnvelope.process (0.0);
+    outputGainSmoother.process (mute ? 0.0 : outputGain);
+}
+
 void ReferenceModel::process (double& left, double& right, int numChannels)
 {
     startBypassedIfNew();
     // Bypass fades in the output stage; once it rests, this stage passes its input.
     if (!active && bypassHasSettled())
+    {
+        follow (left, right, numChannels);
         return;
+    }
     // A new engine's fade-in.
     const double a = activeSmoother.process (1.0);
 
@@ -419,7 +455,10 @@ void ReferenceModel::processOutput (double& left, double& right, int numChannels
 
     startBypassedIfNew();
     if (!active && bypassHasSettled())
+    {
+        relaxOutput();
         return;
+    }
     const double a = outputActiveSmoother.process (active ? 1.0 : 0.0);
     if (!active && outputActiveSmoother.settled)
     {

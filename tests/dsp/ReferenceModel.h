@@ -99,7 +99,8 @@ struct Compressor
 {
     void prepare (double rate);
     void updateStyle();
-    void processSample (double& left, double& right);
+    // Without the meter while bypass rests.
+    void processSample (double& left, double& right, bool metering = true);
 
     double attackMs = 0.0;
     double releaseMs = 0.0;
@@ -182,5 +183,8 @@ private:
 
     bool bypassHasSettled() const;
     void startBypassedIfNew();
+    // Each stage while bypass rests: the followers follow the input, the meters stand still.
+    void follow (double left, double right, int numChannels);
+    void relaxOutput();
 };
 } // namespace refmodel

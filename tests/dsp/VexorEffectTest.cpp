@@ -99,59 +99,74 @@ TEST (VexorEffect, MonoIsProcessedExactlyLikeCentredStereo)
     EXPECT_LT (mono->grHold.value, -1.0) << "the signal should have been compressed";
 }
 
-TEST (VexorEffect, SettledBypassPassesSamplesUnchangedAndFreezesMeters)
+// A bypass at rest passes samples through untouched and the meters stand still, while the
+// level followers go on exactly as in an engine that was never bypassed, so that coming back
+// does not start from what they heard before the bypass.
+TEST (VexorEffect, SettledBypassPassesSamplesUnchangedFreezesMetersAndKeepsFollowing)
 {
     auto effect = std::make_unique<VexorEffect>();
-    applyHeavySettings (*effect);
-    effect->prepare (44100.0);
-    effect->prepareOutput (44100.0);
+    auto alwaysOn = std::make_unique<VexorEffect>();
+    for (auto* e : {effect.get(), alwaysOn.get()})
+    {
+        applyHeavySettings (*e);
+        e->prepare (44100.0);
+        e->prepareOutput (44100.0);
+    }
+    const auto both = [&] (double l, double r, double& outL, double& outR)
+    {
+        double onL = l, onR = r;
+        alwaysOn->process (onL, onR, 2);
+        alwaysOn->processOutput (onL, onR, 2);
+        outL = l;
+        outR = r;
+        effect->process (outL, outR, 2);
+        effect->processOutput (outL, outR, 2);
+    };
 
     const auto signal = testsignals::drumHits (22050, 44100.0, 1.5);
+    double l = 0.0, r = 0.0;
     for (const double x : signal)
-    {
-        double l = x, r = -x;
-        effect->process (l, r, 2);
-        effect->processOutput (l, r, 2);
-    }
+        both (x, -x, l, r);
 
     effect->active = false;
     size_t i = 0;
     do
     {
-        double l = signal[i++ % signal.size()], r = 0.5;
-        effect->process (l, r, 2);
-        effect->processOutput (l, r, 2);
+        both (signal[i % signal.size()], 0.5, l, r);
+        ++i;
     } while (i < 1000000 && !effect->bypassHasSettled());
     ASSERT_TRUE (effect->bypassHasSettled());
 
     const double grMeter = effect->compressor.gainReductionMeterDb;
-    const double grState = effect->compressor.grEnvelope.state;
     const double grHeld = effect->grHold.value;
     const int grCount = effect->grHold.count;
     const double peakHeld = effect->outputPeakHold.value;
     const int peakCount = effect->outputPeakHold.count;
     const double level = effect->outputMeter.levelDb;
-    const double punchState = effect->punch.slowEnvelope.state;
+    ASSERT_GT (effect->limiter.envelope.state, 1.0);
 
+    // Quieter than before, so that followers left standing would be far off.
     for (const double x : signal)
     {
-        double l = x, r = 0.25 * x;
-        effect->process (l, r, 2);
-        ASSERT_EQ (l, x);
-        ASSERT_EQ (r, 0.25 * x);
-        effect->processOutput (l, r, 2);
-        ASSERT_EQ (l, x);
-        ASSERT_EQ (r, 0.25 * x);
+        both (0.1 * x, 0.025 * x, l, r);
+        ASSERT_EQ (l, 0.1 * x);
+        ASSERT_EQ (r, 0.025 * x);
     }
 
     EXPECT_EQ (effect->compressor.gainReductionMeterDb, grMeter);
-    EXPECT_EQ (effect->compressor.grEnvelope.state, grState);
     EXPECT_EQ (effect->grHold.value, grHeld);
     EXPECT_EQ (effect->grHold.count, grCount);
     EXPECT_EQ (effect->outputPeakHold.value, peakHeld);
     EXPECT_EQ (effect->outputPeakHold.count, peakCount);
     EXPECT_EQ (effect->outputMeter.levelDb, level);
-    EXPECT_EQ (effect->punch.slowEnvelope.state, punchState);
+
+    EXPECT_EQ (effect->compressor.grEnvelope.state, alwaysOn->compressor.grEnvelope.state);
+    EXPECT_EQ (effect->punch.fastEnvelope.state, alwaysOn->punch.fastEnvelope.state);
+    EXPECT_EQ (effect->punch.slowEnvelope.state, alwaysOn->punch.slowEnvelope.state);
+    EXPECT_EQ (effect->compressor.amountSmoother.current,
+               alwaysOn->compressor.amountSmoother.current);
+    // Nothing reaches the limiter: it has let go.
+    EXPECT_LT (effect->limiter.envelope.state, 1e-6);
 }
 
 // Bypass fades between the finished output and the dry pair, so no sample of a fade is

@@ -59,11 +59,17 @@ struct Render
 
 struct BypassTransition : HostFixture
 {
+    // Keeps the plug-in file loaded between renders: loading it again each time costs more
+    // than a render.
+    std::unique_ptr<juce::AudioPluginInstance> resident;
+
     /** Renders the hits with bypass held (`held` 0 or 1), or, with held -1, flipped at
         toggleSeconds by the route. */
     Render render (const Settings& settings, int factor, int blockSize, Route route, int held)
     {
         Render out;
+        if (resident == nullptr)
+            resident = load (bypassRate, blockSize);
         auto plugin = load (bypassRate, blockSize);
         if (plugin == nullptr)
             return out;
@@ -176,5 +182,227 @@ TEST_P (BypassTransition, FadesStayWithinTheLouderStateAtEverydaySettings)
         SCOPED_TRACE (name);
         for (int factor = 0; factor < 3; ++factor)
             expectBoundedFades (settings, factor, 512, Route::bypassParameter);
+    }
+}
+
+namespace
+{
+// A long bypass, or a factor change inside a fade: each transition against the louder of a
+// never-bypassed render and an always-bypassed one, which switch the factor alike.
+
+using TransitionInput = juce::AudioBuffer<float>;
+
+// Silence, then from `fromSeconds` a 1 kHz sine at `levelDb` dBFS on both channels.
+TransitionInput sineFrom (double fromSeconds, float levelDb, double seconds)
+{
+    TransitionInput in (2, static_cast<int> (seconds * bypassRate));
+    in.clear();
+    const float gain = juce::Decibels::decibelsToGain (levelDb);
+    for (int i = static_cast<int> (fromSeconds * bypassRate); i < in.getNumSamples(); ++i)
+        for (int c = 0; c < 2; ++c)
+            in.setSample (c, i,
+                          gain * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi *
+                                                               1000.0 * i / bypassRate)));
+    return in;
+}
+
+// Silence, then from `fromSeconds` white noise peaking at -12 dBFS, its own on each channel.
+TransitionInput noiseFrom (double fromSeconds, double seconds)
+{
+    TransitionInput in (2, static_cast<int> (seconds * bypassRate));
+    in.clear();
+    juce::Random random (11);
+    for (int i = static_cast<int> (fromSeconds * bypassRate); i < in.getNumSamples(); ++i)
+        for (int c = 0; c < 2; ++c)
+            in.setSample (c, i, 0.25f * (random.nextFloat() * 2.0f - 1.0f));
+    return in;
+}
+
+enum class Held
+{
+    never,
+    always,
+    asToggled
+};
+
+struct Transition
+{
+    double seconds;
+    // Bypass on or off from here; -1 leaves it.
+    int bypass = -1;
+    // The factor exponent from here; -1 leaves it.
+    int factor = -1;
+};
+
+struct TransitionRender : HostFixture
+{
+    static constexpr int transitionBlock = 512;
+    // Keeps the plug-in file loaded between renders: loading it again each time costs more
+    // than a render.
+    std::unique_ptr<juce::AudioPluginInstance> resident;
+
+    // States that set the factor and the bypass, saved by another instance, as a host
+    // recalls a snapshot: [bypass][factor exponent].
+    juce::MemoryBlock states[2][3];
+
+    void saveStates (const Settings& settings)
+    {
+        auto source = load (bypassRate, transitionBlock);
+        ASSERT_NE (source, nullptr);
+        for (const auto& [id, value] : settings)
+            param (*source, id).setValueNotifyingHost (value);
+        juce::AudioBuffer<float> silence (2, transitionBlock);
+        juce::MidiBuffer midi;
+        for (int bypass = 0; bypass < 2; ++bypass)
+            for (int factor = 0; factor < 3; ++factor)
+            {
+                param (*source, "bypass").setValueNotifyingHost (static_cast<float> (bypass));
+                param (*source, "oversampleId").setValueNotifyingHost (0.5f * factor);
+                silence.clear();
+                source->processBlock (silence, midi);
+                source->getStateInformation (states[bypass][factor]);
+            }
+    }
+
+    /** The larger channel magnitude of each output sample. A factor change goes through a
+        restored state when `byState`, else through the parameter. */
+    std::vector<float> render (const Settings& settings, int factor, const TransitionInput& input,
+                               const std::vector<Transition>& transitions, Held held, bool byState)
+    {
+        std::vector<float> peaks;
+        if (resident == nullptr)
+            resident = load (bypassRate, transitionBlock);
+        auto plugin = load (bypassRate, transitionBlock);
+        if (plugin == nullptr)
+            return peaks;
+        for (const auto& [id, value] : settings)
+            param (*plugin, id).setValueNotifyingHost (value);
+        param (*plugin, "oversampleId").setValueNotifyingHost (0.5f * static_cast<float> (factor));
+        bool bypassed = held == Held::always;
+        param (*plugin, "bypass").setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+
+        juce::AudioBuffer<float> buffer (2, transitionBlock);
+        juce::MidiBuffer midi;
+        size_t next = 0;
+        for (int done = 0; done + transitionBlock <= input.getNumSamples(); done += transitionBlock)
+        {
+            for (;
+                 next < transitions.size() &&
+                 done + transitionBlock > static_cast<int> (transitions[next].seconds * bypassRate);
+                 ++next)
+            {
+                const Transition& t = transitions[next];
+                if (t.bypass >= 0 && held == Held::asToggled)
+                {
+                    bypassed = t.bypass == 1;
+                    param (*plugin, "bypass").setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+                }
+                if (t.factor >= 0)
+                {
+                    if (byState)
+                        plugin->setStateInformation (
+                            states[bypassed ? 1 : 0][t.factor].getData(),
+                            static_cast<int> (states[bypassed ? 1 : 0][t.factor].getSize()));
+                    else
+                        param (*plugin, "oversampleId")
+                            .setValueNotifyingHost (0.5f * static_cast<float> (t.factor));
+                }
+            }
+            for (int c = 0; c < 2; ++c)
+                buffer.copyFrom (c, 0, input, c, done, transitionBlock);
+            plugin->processBlock (buffer, midi);
+            for (int i = 0; i < transitionBlock; ++i)
+                peaks.push_back (std::max (std::abs (buffer.getSample (0, i)),
+                                           std::abs (buffer.getSample (1, i))));
+        }
+        return peaks;
+    }
+
+    /** For each transition, how far the 60 ms after it (from the block it lands in, plus
+        the largest latency) go over the louder of the two steady renders, in dB. */
+    std::vector<float> excessDb (const Settings& settings, int factor, const TransitionInput& input,
+                                 const std::vector<Transition>& transitions, bool byState = false)
+    {
+        const auto never = render (settings, factor, input, transitions, Held::never, byState);
+        const auto always = render (settings, factor, input, transitions, Held::always, byState);
+        const auto toggled =
+            render (settings, factor, input, transitions, Held::asToggled, byState);
+        std::vector<float> excess;
+        if (toggled.empty() || toggled.size() != never.size() || toggled.size() != always.size())
+        {
+            ADD_FAILURE() << "renders of different lengths";
+            return excess;
+        }
+
+        const auto ms = [] (double m) { return static_cast<int64_t> (m * bypassRate / 1000.0); };
+        constexpr int64_t largestLatency = 6;
+        for (const Transition& t : transitions)
+        {
+            const int64_t at =
+                static_cast<int64_t> (t.seconds * bypassRate) / transitionBlock * transitionBlock;
+            const int64_t end = at + transitionBlock + largestLatency + ms (60.0);
+            const float steady =
+                std::max (BypassTransition::peakIn (never, at - ms (50.0), end + ms (50.0)),
+                          BypassTransition::peakIn (always, at - ms (50.0), end + ms (50.0)));
+            excess.push_back (
+                juce::Decibels::gainToDecibels (BypassTransition::peakIn (toggled, at, end)) -
+                juce::Decibels::gainToDecibels (steady));
+        }
+        return excess;
+    }
+};
+} // namespace
+
+OXAL_INSTANTIATE_FOR_BOTH_FORMATS (TransitionRender);
+
+// Bypass on in silence, music entering while it rests, then off: the engine has followed the
+// input, so coming back sounds as if it had never been bypassed.
+TEST_P (TransitionRender, UnbypassAfterALongBypassSoundsAsIfTheEngineHadFollowedTheInput)
+{
+    const TransitionInput sine = sineFrom (5.0, -12.0f, 6.1);
+    const TransitionInput noise = noiseFrom (5.0, 6.1);
+    const std::vector<Transition> transitions{{0.5, 1, -1}, {6.0, 0, -1}};
+    struct Case
+    {
+        const char* name;
+        Settings settings;
+        const TransitionInput& input;
+        int factor;
+    };
+    const Case cases[] = {{"sine, heavy", heavySettings, sine, 0},
+                          {"sine, heavy", heavySettings, sine, 1},
+                          {"sine, heavy", heavySettings, sine, 2},
+                          {"sine, amount 70 %", {{"minMaxId", 0.7f}}, sine, 0},
+                          {"sine, amount 70 %", {{"minMaxId", 0.7f}}, sine, 2},
+                          {"sine, defaults", {}, sine, 1},
+                          {"noise, heavy", heavySettings, noise, 0},
+                          {"noise, amount 70 %", {{"minMaxId", 0.7f}}, noise, 1},
+                          {"noise, defaults", {}, noise, 0}};
+    for (const Case& c : cases)
+    {
+        const auto excess = excessDb (c.settings, c.factor, c.input, transitions);
+        for (size_t i = 0; i < excess.size(); ++i)
+            EXPECT_LE (excess[i], 0.5f) << c.name << ", factor " << (1 << c.factor) << ", at "
+                                        << transitions[i].seconds << " s";
+    }
+}
+
+// The factor changes inside fades, by the parameter and by a restored state: to 2x in the
+// block where a short bypass goes off, to 4x a block after bypass goes on, and back to 2x as
+// it goes off. Each fade stays within the louder of the two outputs either side of the same
+// change.
+TEST_P (TransitionRender, AFactorChangeInsideAFadeStaysWithinTheLouderState)
+{
+    const TransitionInput sine = sineFrom (0.0, -6.0f, 2.0);
+    const std::vector<Transition> transitions{{1.0, 1, -1},  {1.2, 0, -1},   {1.202, -1, 1},
+                                              {1.6, 1, -1},  {1.605, -1, 2}, {1.8, 0, -1},
+                                              {1.802, -1, 1}};
+    saveStates ({});
+    for (const bool byState : {false, true})
+    {
+        const auto excess = excessDb ({}, 0, sine, transitions, byState);
+        for (size_t i = 0; i < excess.size(); ++i)
+            EXPECT_LE (excess[i], 0.5f) << (byState ? "by a restored state" : "by the parameter")
+                                        << ", at " << transitions[i].seconds << " s";
     }
 }
