@@ -43,14 +43,6 @@ public:
     juce::AudioProcessorValueTreeState state;
 };
 
-void runPostedJobs()
-{
-    auto done = std::make_shared<bool> (false);
-    juce::MessageManager::callAsync ([done] { *done = true; });
-    while (!*done)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-}
-
 juce::String listed (const PresetManager& model)
 {
     juce::StringArray names;
@@ -85,7 +77,10 @@ int run (const juce::File& folder)
                        "the preset folder " + root.getFullPathName() + " is laid out"))
         return checks.finish();
 
-    // The scanner thread is never started: every rescan here is one the checks ask for.
+    // The scanner thread is never started: every rescan here is one the checks ask for. The
+    // index and the current preset are read as rescans and saves leave them, without the
+    // jobs they post to the message thread (under Wine, the framework's dispatch loop now and
+    // then kept one waiting for over a minute).
     juce::TimeSliceThread scanner ("Preset Scanner Thread");
     Processor processor;
     int loads = 0;
@@ -138,7 +133,7 @@ int run (const juce::File& folder)
         const auto device = user.getChildFile (name);
         const bool refused = !model.loadPreset (PresetRecord (device, userCategory));
         checks.check (refused && loadFailures.contains (device) && loads == 0,
-                      juce::String ("loading ") + quoted (name) + " is refused without opening it");
+                      juce::String ("loading ") + quoted (name) + " is refused");
     }
 
     const auto newDevice = user.getChildFile ("COM2.molt");
@@ -166,20 +161,18 @@ int run (const juce::File& folder)
     const bool renamed =
         charlie.moveFileTo (between) && between.moveFileTo (user.getChildFile ("CHARLIE.molt"));
     model.rescan();
-    runPostedJobs();
     checks.check (renamed && namesIn (model, userCategory) == "Bass CHARLIE Linked",
                   "a preset renamed by case only is listed once: " +
                       quoted (namesIn (model, userCategory)));
 
     // "BASS" over Bass.molt replaces that preset and keeps its name, as the system does.
     model.savePreset (user.getChildFile ("BASS.molt"));
-    runPostedJobs();
     const auto current = model.getCurrentPreset();
     checks.check (namesIn (model, userCategory) == "Bass CHARLIE Linked" &&
                       current.name.toString() == "Bass" && current.category == userCategory,
                   "\"BASS\" saved over Bass.molt leaves one entry, and it is current: " +
                       quoted (namesIn (model, userCategory)) + ", current " +
-                      quoted (current.name.toString()));
+                      quoted (current.category.toString() + "/" + current.name.toString()));
 
     return checks.finish();
 }
