@@ -1,16 +1,15 @@
 // Checks the preset model on Windows, on a folder that check-windows.sh makes with links that
 // only the Linux side can make (Wine makes none): every preset is listed once however many
 // links lead to its folder, links back up the tree are not walked round, a rename by case
-// leaves one entry, names that Windows takes for devices are neither listed nor opened, and
+// leaves one entry, names that Windows takes for devices are neither listed nor loaded, and
 // a save through a link writes where the link leads and keeps the link.
 // usage: preset-folder-check --folder DIR   (DIR as check-windows.sh lays it out)
 
 #include "CommandLine.h"
+#include "FileReplace.h"
 #include "PresetManager.h"
 #include "Report.h"
 #include "StubProcessor.h"
-
-#include "FileReplace.h"
 
 #include <iostream>
 
@@ -103,6 +102,7 @@ int run (const juce::File& folder)
 
     // Favourites leads to Drums, A's three links to the preset folder and the one above it;
     // each folder is read once, and a link takes no folder away from the category it lies in.
+    // The folder AUX, the link LPT1 and four presets in User bear devices' names.
     const juce::String expected =
         "User/Bass User/Charlie User/Linked A/Alpha Drums/Kick Drums/Snare";
     const auto found = listed (model);
