@@ -1,7 +1,15 @@
 #include "FileReplace.h"
 
+#include "WindowsPaths.h"
+
 juce::File followLinks (const juce::File& file)
 {
+#if JUCE_WINDOWS
+    // Asked of every file, not only of those marked as links: Wine shows a file link made on
+    // Linux as a plain file, yet finds where it leads.
+    const auto path = windowsFinalPath (file);
+    return path.isNotEmpty() ? juce::File (path) : file;
+#else
     // As many as the system itself follows before it calls it a loop.
     constexpr int maxLinksFollowed = 40;
 
@@ -10,6 +18,7 @@ juce::File followLinks (const juce::File& file)
         target = target.getLinkedTarget();
 
     return target;
+#endif
 }
 
 bool replaceFileWith (const juce::File& file, const juce::String& temporaryPrefix, const void* data,

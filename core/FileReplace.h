@@ -2,7 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-/** Where the file leads, past any links to links; the file itself when it is no link. */
+/** Where the file leads, past any links to links; the file itself when it is no link. On
+    Windows, the path the system finds for it (links and junctions resolved, names spelled as
+    on disk); the file itself when that cannot be found, as for a file not there yet. */
 juce::File followLinks (const juce::File& file);
 
 /** Writes the bytes to a new file beside the target (beside the file it leads to, when the

@@ -1,6 +1,7 @@
 #include "PresetFolderListing.h"
 
 #include "SystemNames.h"
+#include "WindowsPaths.h"
 
 #include <map>
 #include <unordered_set>
@@ -23,14 +24,22 @@ constexpr juce::int64 uncertainTimeMs = 3000;
 #if JUCE_WINDOWS
 bool isRegularFile (const juce::File& file)
 {
-    // No pipe or device lives among the files of a Windows folder.
-    return file.existsAsFile();
+    // No pipe lives among the files of a Windows folder, but a file may bear a device's name,
+    // and opening it opens the device. A link is asked where it leads: the system's own
+    // look at it sees the link, not its target.
+    if (namesADevice (file))
+        return false;
+
+    if (!file.isSymbolicLink())
+        return file.existsAsFile();
+
+    const auto target = windowsFinalPath (file);
+    return target.isNotEmpty() && juce::File (target).existsAsFile();
 }
 
 juce::String realFolderPath (const juce::File& folder)
 {
-    // The framework asks the system for the final path, past every link and junction.
-    return folder.isDirectory() ? folder.getLinkedTarget().getFullPathName() : juce::String();
+    return windowsFolderIdentity (folder);
 }
 #else
 bool isRegularFile (const juce::File& file)
@@ -100,6 +109,10 @@ struct PresetFolderListing::Folder
 
         for (const auto& child : readFolderEntries (file))
         {
+            // Windows would open the device, whatever the entry is.
+            if (namesADevice (child.getFile()))
+                continue;
+
             Entry entry;
             entry.file = child.getFile();
             entry.kind = kindOf (entry.file, child.isDirectory(), pattern);

@@ -3,9 +3,11 @@
 #include "FileReplace.h"
 #include "StoredTreeLimits.h"
 #include "SystemNames.h"
+#include "WindowsPaths.h"
 
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -111,6 +113,22 @@ bool writeReplacing (const juce::File& target, const juce::MemoryBlock& bytes)
         return false;
 
     return replaceFileWith (target, ".preset-", bytes.getData(), bytes.getSize());
+}
+
+// Where names differ only in case, a save over a preset keeps the name the file has, as
+// the system does; the current preset is named the same way, or it would be one that the
+// index does not list.
+juce::File spelledAsOnDisk (const juce::File& file)
+{
+    if (juce::File::areFileNamesCaseSensitive() || !file.exists())
+        return file;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (file.getParentDirectory(), false, "*",
+                                                            juce::File::findFilesAndDirectories))
+        if (entry.getFile() == file)
+            return entry.getFile();
+
+    return file;
 }
 } // namespace
 
@@ -257,6 +275,15 @@ bool PresetManager::removeMissingPresets()
 
     indexMayHoldMissingFiles = false;
 
+    // Gone unless listed under exactly its name: on Windows the old name of a preset renamed
+    // only in case still opens the file.
+    std::unordered_set<juce::String> listed;
+    for (const auto& file : folderListing.getFiles())
+        listed.insert (file.getFullPathName());
+
+    const auto isMissing = [&listed] (const juce::File& file)
+    { return listed.count (file.getFullPathName()) == 0 || !isRegularFile (file); };
+
     std::vector<std::pair<juce::Identifier, juce::Identifier>> missingPresets;
     std::vector<juce::Identifier> categoriesToCheck;
 
@@ -269,7 +296,7 @@ bool PresetManager::removeMissingPresets()
 
             for (const auto& [presetName, record] : category.presets)
             {
-                if (!isRegularFile (record.file))
+                if (isMissing (record.file))
                 {
                     missingPresets.emplace_back (categoryName, presetName);
                     lostSome = true;
@@ -295,7 +322,7 @@ bool PresetManager::removeMissingPresets()
         const auto preset = presets.find (presetName);
 
         // Checked again: a concurrent scan may have stored a record whose file exists.
-        if (preset != presets.end() && !isRegularFile (preset->second.file))
+        if (preset != presets.end() && isMissing (preset->second.file))
         {
             presets.erase (preset);
             removed = true;
@@ -645,7 +672,16 @@ void PresetManager::savePreset (const juce::File& requestedFile)
         return;
     }
 
-    const auto file = withPresetExtension (requestedFile);
+    const auto named = withPresetExtension (requestedFile);
+
+    // Windows would write to the device.
+    if (namesADevice (named))
+    {
+        saveFailed (named);
+        return;
+    }
+
+    const auto file = spelledAsOnDisk (named);
 
     // Preset folders removed since the editor opened are made again; elsewhere the dialog
     // only offers folders that are there.

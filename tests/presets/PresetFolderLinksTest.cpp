@@ -1,5 +1,6 @@
 #include "PresetFolderListing.h"
 #include "PresetTestSupport.h"
+#include "WindowsPaths.h"
 
 #include <atomic>
 #include <fcntl.h>
@@ -316,4 +317,50 @@ TEST_F (PresetFolderLinks, StepsPassPresetFilesThatAreNotThere)
     model.loadAdjacentPreset (false);
     EXPECT_EQ (model.getCurrentPreset(), PresetRecord (a, "User"));
     EXPECT_EQ (processor.presetLoads, 3);
+}
+
+TEST_F (PresetFolderLinks, ARenameByCaseOnlyLeavesOneEntry)
+{
+    addPreset ("User/Bass.molt");
+    const auto charlie = addPreset ("User/Charlie.molt");
+    auto& model = makeManager();
+
+    ASSERT_TRUE (charlie.moveFileTo (charlie.getSiblingFile ("CHARLIE.molt")));
+    model.rescan();
+    runPostedJobs();
+
+    EXPECT_EQ (namesIn ("User"), juce::StringArray ({"Bass", "CHARLIE"}));
+}
+
+TEST_F (PresetFolderLinks, OnlyWindowsTakesDeviceNamesForDevices)
+{
+    // Windows opens the device for such a name wherever it lies; the part before the first
+    // dot counts, spaces before the dot dropped, in any case.
+    const struct
+    {
+        const char* name;
+        bool device;
+    } cases[] = {
+        {"CON.molt", true},      {"con.molt", true},
+        {"Nul.molt", true},      {"PRN.molt", true},
+        {"AUX", true},           {"LPT1", true},
+        {"COM1.molt", true},     {"com9.molt", true},
+        {"LPT0.molt", true},     {"COM\xc2\xb9.molt", true},
+        {"Con .molt", true},     {"aux.backup.molt", true},
+        {"CONSOLE.molt", false}, {"Con Fuoco.molt", false},
+        {"COM10.molt", false},   {"LPT.molt", false},
+        {"COMA.molt", false},    {"NULL.molt", false},
+        {"xCON.molt", false},    {".con.molt", false},
+        {"Bass.molt", false},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (isWindowsDeviceName (juce::String::fromUTF8 (c.name)), c.device) << c.name;
+
+    // Here they are files like any other, and presets that users may have saved.
+    const auto con = addPreset ("User/CON.molt");
+    addPreset ("AUX/Inside.molt");
+    auto& model = makeManager();
+    EXPECT_EQ (listedNames (model), "User/CON AUX/Inside");
+    EXPECT_TRUE (model.loadPreset (PresetRecord (con, "User")));
 }

@@ -4,7 +4,8 @@
 # compares itself with those runs, opening the VST3's editor on the display. Its pixels are
 # not read back: Wine draws the plug-in's OpenGL output into an off-screen X window that
 # neither Windows' screen copy nor the X server's root window shows. What the editor draws
-# is compared instead by editor-paint, which paints it in process on both platforms.
+# is compared instead by editor-paint, which paints it in process on both platforms. Last,
+# preset-folder-check runs the preset model on a folder with links that Wine cannot make.
 # usage: check-windows.sh LINUX_BUILD WINDOWS_BUILD WORK_FOLDER   (needs a display)
 set -euo pipefail
 
@@ -57,6 +58,32 @@ echo "== the editor painted on Windows, against Linux"
 "$wine" "$windows_build/tools/editor-paint/editor-paint.exe" \
     --out "$(windows_path "$work/paint-windows")" \
     --reference "$(windows_path "$work/paint-linux")" || status=1
+
+echo "== the preset model on Windows, on folders with links made here"
+# Wine makes no links itself, but shows folder links made on Linux as Windows links; a file
+# link it shows as a plain file.
+presets_case="$work/preset-folder"
+library="$presets_case/presets/OXAL-2"
+mkdir -p "$library/User" "$library/Drums" "$library/A" "$library/AUX" "$presets_case/Synced"
+for preset in User/Bass User/Charlie Drums/Kick Drums/Snare A/Alpha AUX/Inside \
+    User/CON User/nul "User/Com1 " User/LPT9.backup; do
+    printf 'preset' >"$library/$preset.molt"
+done
+printf 'preset' >"$presets_case/Synced/Shared.molt"
+ln -s ../../../Synced/Shared.molt "$library/User/Linked.molt"
+ln -s Drums "$library/Favourites"
+ln -s Drums "$library/LPT1"
+ln -s .. "$library/A/up1"
+ln -s .. "$library/A/up2"
+ln -s ../.. "$library/A/up3"
+"$wine" "$windows_build/tools/plugin-check/preset-folder-check.exe" \
+    --folder "$(windows_path "$presets_case")" || status=1
+if [ -L "$library/User/Linked.molt" ]; then
+    echo "PASS  the preset saved through a link is still a link, seen from Linux"
+else
+    echo "FAIL  the preset saved through a link is still a link, seen from Linux"
+    status=1
+fi
 
 # What Windows calls the common application data folder, seen from outside the prefix.
 settings="$WINEPREFIX/drive_c/ProgramData/MOLT Audio/settings/OXAL-2/settings.pref"
