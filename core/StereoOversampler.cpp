@@ -506,6 +506,7 @@ void StereoOversampler::reset() noexcept
         std::fill (stage.samples.begin(), stage.samples.end(), 0.0f);
     }
     delay.reset();
+    samplesSinceReset = 0;
 }
 
 bool StereoOversampler::hasStateBelow (float limit) const noexcept
@@ -575,6 +576,7 @@ StereoOversampler::processSamplesUp (const juce::dsp::AudioBlock<float>& block) 
     const auto numSamples = block.getNumSamples();
     const int blockChannels = juce::jmin (numChannels, static_cast<int> (block.getNumChannels()));
     jassert (numSamples <= static_cast<size_t> (maximumBlockSize));
+    samplesSinceReset += numSamples;
 
     if (blockChannels == 0 || maximumBlockSize == 0)
         return {};

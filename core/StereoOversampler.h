@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
@@ -30,6 +31,9 @@ public:
 
     /** Whether every filter and delay state is below `limit` in magnitude. */
     bool hasStateBelow (float limit) const noexcept;
+
+    /** How many host samples processSamplesUp has taken since the last reset. */
+    std::uint64_t getSamplesSinceReset() const noexcept { return samplesSinceReset; }
 
     int getNumChannels() const noexcept { return numChannels; }
     int getFactorExponent() const noexcept { return static_cast<int> (stages.size()); }
@@ -128,6 +132,7 @@ private:
     float fractionalDelay = 0.0f;
     FractionalDelay delay;
     int maximumBlockSize = 0;
+    std::uint64_t samplesSinceReset = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoOversampler)
 };

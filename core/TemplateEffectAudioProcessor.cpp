@@ -84,8 +84,6 @@ void TemplateEffectAudioProcessor::useOversampler (int factorExponent)
     oversampler = oversamplers[static_cast<size_t> (oversamplerFactorExponent)].get();
     dryOversampler = dryOversamplers[static_cast<size_t> (oversamplerFactorExponent)].get();
     dryPathLive = false;
-    // A switch always starts the oversampler afresh: made, prepared or reset with it.
-    recentInputSinceReset = 0;
 }
 
 void TemplateEffectAudioProcessor::prepareToPlay (double sampleRate,
@@ -154,7 +152,6 @@ void TemplateEffectAudioProcessor::reset()
 
     oversampler->reset();
     dryPathLive = false;
-    recentInputSinceReset = 0;
     prepareEngine();
 }
 
@@ -272,10 +269,7 @@ void TemplateEffectAudioProcessor::processChunk (juce::AudioBuffer<float>& buffe
     if (!effect.hasStateInRange())
         prepareEngine();
     if (!oversampler->hasStateBelow (oversamplerStateLimit))
-    {
         oversampler->reset();
-        recentInputSinceReset = 0;
-    }
 }
 
 void TemplateEffectAudioProcessor::startDryPath (const juce::dsp::AudioBlock<float>& block)
@@ -302,7 +296,8 @@ void TemplateEffectAudioProcessor::startDryPath (const juce::dsp::AudioBlock<flo
     auto scratch = juce::dsp::AudioBlock<float> (dryBuffer).getSubsetChannelBlock (0, channels);
     const auto step = static_cast<size_t> (preparedBlockSize);
     const auto length = static_cast<size_t> (recentInputLength);
-    const auto taken = static_cast<size_t> (recentInputSinceReset);
+    const auto taken = static_cast<size_t> (
+        juce::jmin (oversampler->getSamplesSinceReset(), static_cast<std::uint64_t> (length)));
     for (size_t done = length - taken; done < length;)
     {
         const size_t from = (static_cast<size_t> (recentInputEnd) + done) % length;
@@ -331,8 +326,6 @@ void TemplateEffectAudioProcessor::rememberInput (const juce::dsp::AudioBlock<fl
         recentInputEnd = static_cast<int> ((end + n) % length);
         done += n;
     }
-    recentInputSinceReset = juce::jmin (
-        recentInputLength, recentInputSinceReset + static_cast<int> (block.getNumSamples()));
 }
 
 void TemplateEffectAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer,

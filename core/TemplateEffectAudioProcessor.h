@@ -156,10 +156,6 @@ private:
     static constexpr int recentInputLength = 2048;
     juce::AudioBuffer<float> recentInput;
     int recentInputEnd = 0;
-    // How much of it the oversampler in use has taken since it last started afresh (up to
-    // all of it): a dry side starting now catches up on only that, so that it begins where
-    // the oversampler in use began.
-    int recentInputSinceReset = 0;
     // Hosts ask for it every block; looking it up by id each time shows in small blocks.
     juce::AudioProcessorParameter* hostBypassParameter = nullptr;
 

@@ -68,7 +68,7 @@ public:
     bool process (T target, T* out, size_t n)
     {
         size_t i = 0;
-        for (; i < n && !(lastStepSettled && current == target && previous == target); ++i)
+        for (; i < n && !restsOn (target); ++i)
             out[i] = process (target);
         const bool steady = i == 0;
         if (i < n)
@@ -78,6 +78,14 @@ public:
                 out[i] = value;
         }
         return steady;
+    }
+
+    // n steps toward one target whose values are not needed: once settled exactly on it, a
+    // step changes nothing, so the rest are skipped.
+    void advance (T target, size_t n)
+    {
+        for (size_t i = 0; i < n && !restsOn (target); ++i)
+            process (target);
     }
 
     // Rests on value at once, as if it had glided there.
@@ -99,6 +107,11 @@ public:
     T logResidual = T (logResidualOnePercent);
 
 private:
+    bool restsOn (T target) const noexcept
+    {
+        return lastStepSettled && current == target && previous == target;
+    }
+
     bool lastStepSettled = false;
 };
 } // namespace Vexor::Smoothing

@@ -224,14 +224,11 @@ public:
     VEXOR_ALWAYS_INLINE void crossfadeAndRead (Chunk<Sample>& c, Sample* left, Sample* right,
                                                size_t length, bool mono)
     {
-        c.left = left;
-        c.right = right;
-        c.n = stepCrossfade (e.activeSmoother, true, c.a, length, c.aSteady);
-        for (size_t i = 0; i < c.n; ++i)
-            read (c.left, c.right, mono, i, c.in[i], c.dry[i]);
+        c.aSteady = e.activeSmoother.process (1.0, c.a, length);
+        readInput (c, left, right, length, mono);
     }
 
-    // The input alone, while bypass rests and the engine only follows it.
+    // The input alone: while bypass rests the engine only follows it.
     template <typename Sample>
     VEXOR_ALWAYS_INLINE void readInput (Chunk<Sample>& c, Sample* left, Sample* right,
                                         size_t length, bool mono)
@@ -318,16 +315,8 @@ public:
     // The wet gain and dry/wet glides over n samples whose blend is not needed.
     void glide (size_t n)
     {
-        const auto glideOne =
-            [n] (Vexor::Smoothing::SmootherGeneric<double>& smoother, double target)
-        {
-            for (size_t i = 0; i < n && !(smoother.settled() && smoother.current == target &&
-                                          smoother.previous == target);
-                 ++i)
-                smoother.process (target);
-        };
-        glideOne (e.wetGain.smoother, wetTarget);
-        glideOne (e.mixSmoother, mixTarget);
+        e.wetGain.smoother.advance (wetTarget, n);
+        e.mixSmoother.advance (mixTarget, n);
     }
 
     template <typename Sample>
@@ -484,12 +473,7 @@ void VexorEffect::relaxOutput (size_t numSamples) noexcept
         limiterEnvelope.processSteady (0.0);
     limiter.envelope = limiterEnvelope;
 
-    const double target = outputGain.mute ? 0.0 : outputGain.gain;
-    auto& glide = outputGain.smoother;
-    for (size_t i = 0; i < numSamples &&
-                       !(glide.settled() && glide.current == target && glide.previous == target);
-         ++i)
-        glide.process (target);
+    outputGain.smoother.advance (outputGain.mute ? 0.0 : outputGain.gain, numSamples);
 }
 
 template <typename Sample>
