@@ -128,6 +128,15 @@ inline const ParseCase parseCases[] = {
     {"hiPreserveId", "kHz", 635.0f},
 };
 
+/** The parameter's position in the host's list, or -1. */
+inline int hostIndex (std::string_view id)
+{
+    for (const auto& entry : hostTable)
+        if (id == entry.id)
+            return static_cast<int> (&entry - hostTable);
+    return -1;
+}
+
 /** Half the last digit of the text shown for a value: how far the value its text reads back
     as may lie from it. Switches and choices show values on their grid, which read back
     exactly. */

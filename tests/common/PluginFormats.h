@@ -11,7 +11,6 @@
 
 #include <ostream>
 #include <string>
-#include <string_view>
 
 enum class PluginFormat
 {
@@ -24,14 +23,7 @@ inline juce::File pluginFileOf (PluginFormat format)
     return juce::File (format == PluginFormat::vst3 ? OXAL_VST3_PATH : OXAL_VST2_PATH);
 }
 
-/** The parameter's position in the host's list, or -1. */
-inline int hostIndex (const char* id)
-{
-    for (const auto& entry : ParameterCases::hostTable)
-        if (std::string_view (entry.id) == id)
-            return static_cast<int> (&entry - ParameterCases::hostTable);
-    return -1;
-}
+using ParameterCases::hostIndex;
 
 /** What a host of the format knows a parameter by: a VST2 publishes no ids, only host
     indices. */

@@ -51,31 +51,84 @@ const Settings heavySettings{{"minMaxId", 1.0f},         {"dryWetId", 1.0f},   {
 const double toggleSeconds[] = {0.998, 1.998, 2.4, 6.498, 7.4, 7.9};
 constexpr double renderSeconds = 8.6;
 
+int64_t samplesIn (double ms)
+{
+    return static_cast<int64_t> (ms * bypassRate / 1000.0);
+}
+
+/** Appends the larger channel magnitude of each sample of the block. */
+void appendPeaks (std::vector<float>& peaks, const juce::AudioBuffer<float>& buffer)
+{
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        peaks.push_back (
+            std::max (std::abs (buffer.getSample (0, i)), std::abs (buffer.getSample (1, i))));
+}
+
+float peakIn (const std::vector<float>& peaks, int64_t from, int64_t to)
+{
+    from = std::clamp<int64_t> (from, 0, static_cast<int64_t> (peaks.size()));
+    to = std::clamp<int64_t> (to, from, static_cast<int64_t> (peaks.size()));
+    return *std::max_element (peaks.begin() + from, peaks.begin() + to);
+}
+
+/** The louder of two steady renders from 50 ms before `from` to 50 ms after `to`. */
+float louderSteadyPeak (const std::vector<float>& a, const std::vector<float>& b, int64_t from,
+                        int64_t to)
+{
+    return std::max (peakIn (a, from - samplesIn (50.0), to + samplesIn (50.0)),
+                     peakIn (b, from - samplesIn (50.0), to + samplesIn (50.0)));
+}
+
+/** Fresh instances for the renders, set up alike. */
+struct BypassRenders : HostFixture
+{
+    // Keeps the plug-in file loaded between renders: loading it again each time costs more
+    // than a render.
+    std::unique_ptr<juce::AudioPluginInstance> resident;
+
+    void setFactor (juce::AudioPluginInstance& plugin, int exponent) const
+    {
+        param (plugin, "oversampleId").setValueNotifyingHost (0.5f * static_cast<float> (exponent));
+    }
+
+    void apply (juce::AudioPluginInstance& plugin, const Settings& settings) const
+    {
+        for (const auto& [id, value] : settings)
+            param (plugin, id).setValueNotifyingHost (value);
+    }
+
+    /** A new instance with the settings and the factor exponent. */
+    std::unique_ptr<juce::AudioPluginInstance> loadSetUp (const Settings& settings, int factor,
+                                                          int blockSize)
+    {
+        if (resident == nullptr)
+            resident = load (bypassRate, blockSize);
+        auto plugin = load (bypassRate, blockSize);
+        if (plugin != nullptr)
+        {
+            apply (*plugin, settings);
+            setFactor (*plugin, factor);
+        }
+        return plugin;
+    }
+};
+
 struct Render
 {
     std::vector<float> peaks; // the larger channel magnitude of each sample
     int latency = 0;
 };
 
-struct BypassTransition : HostFixture
+struct BypassTransition : BypassRenders
 {
-    // Keeps the plug-in file loaded between renders: loading it again each time costs more
-    // than a render.
-    std::unique_ptr<juce::AudioPluginInstance> resident;
-
     /** Renders the hits with bypass held (`held` 0 or 1), or, with held -1, flipped at
         toggleSeconds by the route. */
     Render render (const Settings& settings, int factor, int blockSize, Route route, int held)
     {
         Render out;
-        if (resident == nullptr)
-            resident = load (bypassRate, blockSize);
-        auto plugin = load (bypassRate, blockSize);
+        auto plugin = loadSetUp (settings, factor, blockSize);
         if (plugin == nullptr)
             return out;
-        for (const auto& [id, value] : settings)
-            param (*plugin, id).setValueNotifyingHost (value);
-        param (*plugin, "oversampleId").setValueNotifyingHost (0.5f * static_cast<float> (factor));
 
         juce::AudioProcessorParameter* switchParameter = nullptr;
         if (route == Route::bypassParameter)
@@ -114,19 +167,10 @@ struct BypassTransition : HostFixture
                 plugin->processBlockBypassed (buffer, midi);
             else
                 plugin->processBlock (buffer, midi);
-            for (int i = 0; i < blockSize; ++i)
-                out.peaks.push_back (std::max (std::abs (buffer.getSample (0, i)),
-                                               std::abs (buffer.getSample (1, i))));
+            appendPeaks (out.peaks, buffer);
         }
         out.latency = plugin->getLatencySamples();
         return out;
-    }
-
-    static float peakIn (const std::vector<float>& peaks, int64_t from, int64_t to)
-    {
-        from = std::clamp<int64_t> (from, 0, static_cast<int64_t> (peaks.size()));
-        to = std::clamp<int64_t> (to, from, static_cast<int64_t> (peaks.size()));
-        return *std::max_element (peaks.begin() + from, peaks.begin() + to);
     }
 
     /** Each toggle's fade, 40 ms from where the switch lands, against the louder of the
@@ -141,15 +185,13 @@ struct BypassTransition : HostFixture
         ASSERT_EQ (toggled.peaks.size(), on.peaks.size());
         ASSERT_EQ (toggled.peaks.size(), off.peaks.size());
 
-        const auto ms = [] (double m) { return static_cast<int64_t> (m * bypassRate / 1000.0); };
         for (const double seconds : toggleSeconds)
         {
             // The block the switch lands in, delayed by the oversampler.
             const int64_t at = static_cast<int64_t> (seconds * bypassRate) / blockSize * blockSize +
                                toggled.latency;
-            const int64_t end = at + blockSize + ms (40.0);
-            const float steady = std::max (peakIn (on.peaks, at - ms (50.0), end + ms (50.0)),
-                                           peakIn (off.peaks, at - ms (50.0), end + ms (50.0)));
+            const int64_t end = at + blockSize + samplesIn (40.0);
+            const float steady = louderSteadyPeak (on.peaks, off.peaks, at, end);
             const float fade = peakIn (toggled.peaks, at, end);
             EXPECT_LE (juce::Decibels::gainToDecibels (fade),
                        juce::Decibels::gainToDecibels (steady) + 0.1f)
@@ -234,12 +276,9 @@ struct Transition
     int factor = -1;
 };
 
-struct TransitionRender : HostFixture
+struct TransitionRender : BypassRenders
 {
     static constexpr int transitionBlock = 512;
-    // Keeps the plug-in file loaded between renders: loading it again each time costs more
-    // than a render.
-    std::unique_ptr<juce::AudioPluginInstance> resident;
 
     // States that set the factor and the bypass, saved by another instance, as a host
     // recalls a snapshot: [bypass][factor exponent].
@@ -249,15 +288,14 @@ struct TransitionRender : HostFixture
     {
         auto source = load (bypassRate, transitionBlock);
         ASSERT_NE (source, nullptr);
-        for (const auto& [id, value] : settings)
-            param (*source, id).setValueNotifyingHost (value);
+        apply (*source, settings);
         juce::AudioBuffer<float> silence (2, transitionBlock);
         juce::MidiBuffer midi;
         for (int bypass = 0; bypass < 2; ++bypass)
             for (int factor = 0; factor < 3; ++factor)
             {
                 param (*source, "bypass").setValueNotifyingHost (static_cast<float> (bypass));
-                param (*source, "oversampleId").setValueNotifyingHost (0.5f * factor);
+                setFactor (*source, factor);
                 silence.clear();
                 source->processBlock (silence, midi);
                 source->getStateInformation (states[bypass][factor]);
@@ -270,14 +308,9 @@ struct TransitionRender : HostFixture
                                const std::vector<Transition>& transitions, Held held, bool byState)
     {
         std::vector<float> peaks;
-        if (resident == nullptr)
-            resident = load (bypassRate, transitionBlock);
-        auto plugin = load (bypassRate, transitionBlock);
+        auto plugin = loadSetUp (settings, factor, transitionBlock);
         if (plugin == nullptr)
             return peaks;
-        for (const auto& [id, value] : settings)
-            param (*plugin, id).setValueNotifyingHost (value);
-        param (*plugin, "oversampleId").setValueNotifyingHost (0.5f * static_cast<float> (factor));
         bool bypassed = held == Held::always;
         param (*plugin, "bypass").setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
 
@@ -304,16 +337,13 @@ struct TransitionRender : HostFixture
                             states[bypassed ? 1 : 0][t.factor].getData(),
                             static_cast<int> (states[bypassed ? 1 : 0][t.factor].getSize()));
                     else
-                        param (*plugin, "oversampleId")
-                            .setValueNotifyingHost (0.5f * static_cast<float> (t.factor));
+                        setFactor (*plugin, t.factor);
                 }
             }
             for (int c = 0; c < 2; ++c)
                 buffer.copyFrom (c, 0, input, c, done, transitionBlock);
             plugin->processBlock (buffer, midi);
-            for (int i = 0; i < transitionBlock; ++i)
-                peaks.push_back (std::max (std::abs (buffer.getSample (0, i)),
-                                           std::abs (buffer.getSample (1, i))));
+            appendPeaks (peaks, buffer);
         }
         return peaks;
     }
@@ -334,19 +364,15 @@ struct TransitionRender : HostFixture
             return excess;
         }
 
-        const auto ms = [] (double m) { return static_cast<int64_t> (m * bypassRate / 1000.0); };
         constexpr int64_t largestLatency = 6;
         for (const Transition& t : transitions)
         {
             const int64_t at =
                 static_cast<int64_t> (t.seconds * bypassRate) / transitionBlock * transitionBlock;
-            const int64_t end = at + transitionBlock + largestLatency + ms (60.0);
-            const float steady =
-                std::max (BypassTransition::peakIn (never, at - ms (50.0), end + ms (50.0)),
-                          BypassTransition::peakIn (always, at - ms (50.0), end + ms (50.0)));
-            excess.push_back (
-                juce::Decibels::gainToDecibels (BypassTransition::peakIn (toggled, at, end)) -
-                juce::Decibels::gainToDecibels (steady));
+            const int64_t end = at + transitionBlock + largestLatency + samplesIn (60.0);
+            const float steady = louderSteadyPeak (never, always, at, end);
+            excess.push_back (juce::Decibels::gainToDecibels (peakIn (toggled, at, end)) -
+                              juce::Decibels::gainToDecibels (steady));
         }
         return excess;
     }

@@ -139,10 +139,10 @@ constexpr int rawBlockSize = 512;
 
 int rawHostIndex (std::string_view id)
 {
-    for (const auto& entry : ParameterCases::hostTable)
-        if (id == entry.id)
-            return static_cast<int> (&entry - ParameterCases::hostTable);
-    throw std::runtime_error ("no such parameter");
+    const int index = ParameterCases::hostIndex (id);
+    if (index < 0)
+        throw std::runtime_error ("no such parameter");
+    return index;
 }
 
 /** What the host callback received, from whichever thread the plug-in called it, with the
