@@ -452,7 +452,7 @@ juce::juce_wchar compose (juce::juce_wchar base, juce::juce_wchar mark)
     const auto found =
         std::lower_bound (std::begin (compositions), std::end (compositions), std::make_pair (b, m),
                           [] (const Composition& entry, std::pair<int, int> key)
-                          { return std::make_pair<int, int> (entry.base, entry.mark) < key; });
+                          { return std::pair<int, int> (entry.base, entry.mark) < key; });
 
     return found != std::end (compositions) && found->base == b && found->mark == m
                ? static_cast<juce::juce_wchar> (found->composed)

@@ -244,25 +244,15 @@ bool FallbackTypeface::hasOwn (juce::juce_wchar character) const
 std::vector<FallbackTypeface::Slot> FallbackTypeface::plan (const juce::String& text) const
 {
     std::vector<Slot> slots;
-    std::vector<juce::juce_wchar> missing;
     bool composable = false;
 
     for (auto p = text.getCharPointer(); !p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
-        const auto invisible = !hasOwn (c) && isInvisible (c);
-        slots.push_back ({c, invisible ? noFace : ownFace});
-
-        if (!invisible && !hasOwn (c) && mayFallBack (c))
-            missing.push_back (c);
-
         composable =
-            composable ||
-            (slots.size() > 1 && DisplayText::compose (slots[slots.size() - 2].character, c) != 0);
+            composable || (!slots.empty() && DisplayText::compose (slots.back().character, c) != 0);
+        slots.push_back ({c, !hasOwn (c) && isInvisible (c) ? noFace : ownFace});
     }
-
-    if (missing.empty() && !composable)
-        return slots;
 
     // A letter and its accents become the composed letter wherever some face has that.
     if (composable)
@@ -286,26 +276,41 @@ std::vector<FallbackTypeface::Slot> FallbackTypeface::plan (const juce::String& 
                 base = i;
             }
         }
-
-        missing.clear();
-        for (const auto& slot : slots)
-            if (slot.face == ownFace && !hasOwn (slot.character) && mayFallBack (slot.character))
-                missing.push_back (slot.character);
     }
 
-    const auto faces = missing.empty() ? std::vector<int>()
-                                       : InstalledFallbackFaces::getInstance()->facesFor (missing);
+    const auto fallsBack = [this] (const Slot& slot)
+    { return slot.face == ownFace && !hasOwn (slot.character) && mayFallBack (slot.character); };
+
+    std::vector<juce::juce_wchar> missing;
+    for (const auto& slot : slots)
+        if (fallsBack (slot))
+            missing.push_back (slot.character);
+
+    if (missing.empty())
+        return slots;
+
+    // The faces come back in the order the characters were asked for.
+    const auto faces = InstalledFallbackFaces::getInstance()->facesFor (missing);
+    auto next = faces.begin();
     for (auto& slot : slots)
-    {
-        if (slot.face != ownFace || hasOwn (slot.character) || !mayFallBack (slot.character))
-            continue;
-
-        const auto at =
-            std::find (missing.begin(), missing.end(), slot.character) - missing.begin();
-        slot.face = faces[static_cast<size_t> (at)];
-    }
+        if (fallsBack (slot))
+            slot.face = *next++;
 
     return slots;
+}
+
+bool FallbackTypeface::ownFaceOnly (const std::vector<Slot>& slots)
+{
+    return std::all_of (slots.begin(), slots.end(),
+                        [] (const Slot& slot) { return slot.face == ownFace; });
+}
+
+juce::Typeface::Ptr FallbackTypeface::installedFace (int number, float& scale) const
+{
+    float emHeight = 1.0f;
+    auto installed = InstalledFallbackFaces::getInstance()->getFace (number, emHeight);
+    scale = info.emHeight / emHeight;
+    return installed;
 }
 
 float FallbackTypeface::getAscent() const
@@ -331,8 +336,7 @@ bool FallbackTypeface::isHinted() const
 float FallbackTypeface::getStringWidth (const juce::String& text)
 {
     const auto slots = plan (text);
-    if (std::all_of (slots.begin(), slots.end(),
-                     [] (const Slot& slot) { return slot.face == ownFace; }))
+    if (ownFaceOnly (slots))
         return face->getStringWidth (text);
 
     juce::Array<int> glyphs;
@@ -345,8 +349,7 @@ void FallbackTypeface::getGlyphPositions (const juce::String& text, juce::Array<
                                           juce::Array<float>& xOffsets)
 {
     const auto slots = plan (text);
-    if (std::all_of (slots.begin(), slots.end(),
-                     [] (const Slot& slot) { return slot.face == ownFace; }))
+    if (ownFaceOnly (slots))
     {
         face->getGlyphPositions (text, glyphs, xOffsets);
         return;
@@ -378,12 +381,8 @@ void FallbackTypeface::getGlyphPositions (const juce::String& text, juce::Array<
         }
         else if (runFace != noFace)
         {
-            float emHeight = 1.0f;
-            if (auto installed = InstalledFallbackFaces::getInstance()->getFace (runFace, emHeight))
-            {
+            if (auto installed = installedFace (runFace, scale))
                 installed->getGlyphPositions (run, runGlyphs, runOffsets);
-                scale = info.emHeight / emHeight;
-            }
         }
 
         const auto runStart = x;
@@ -422,14 +421,13 @@ bool FallbackTypeface::getOutlineForGlyph (int glyphNumber, juce::Path& path)
     if (glyphNumber <= fallbackGlyphMask)
         return face->getOutlineForGlyph (glyphNumber, path);
 
-    float emHeight = 1.0f;
-    const auto installed = InstalledFallbackFaces::getInstance()->getFace (
-        (glyphNumber >> fallbackGlyphShift) - 1, emHeight);
+    float scale = 1.0f;
+    const auto installed = installedFace ((glyphNumber >> fallbackGlyphShift) - 1, scale);
     if (installed == nullptr ||
         !installed->getOutlineForGlyph (glyphNumber & fallbackGlyphMask, path))
         return false;
 
-    path.applyTransform (juce::AffineTransform::scale (info.emHeight / emHeight));
+    path.applyTransform (juce::AffineTransform::scale (scale));
     return true;
 }
 
@@ -443,13 +441,11 @@ juce::EdgeTable* FallbackTypeface::getEdgeTableForGlyph (int glyphNumber,
     if (glyphNumber <= fallbackGlyphMask)
         return face->getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
 
-    float emHeight = 1.0f;
-    const auto installed = InstalledFallbackFaces::getInstance()->getFace (
-        (glyphNumber >> fallbackGlyphShift) - 1, emHeight);
+    float scale = 1.0f;
+    const auto installed = installedFace ((glyphNumber >> fallbackGlyphShift) - 1, scale);
     if (installed == nullptr)
         return nullptr;
 
-    const auto scale = info.emHeight / emHeight;
     return installed->getEdgeTableForGlyph (
         glyphNumber & fallbackGlyphMask,
         juce::AffineTransform::scale (scale).followedBy (transform), fontHeight * scale);

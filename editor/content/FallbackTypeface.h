@@ -52,7 +52,12 @@ private:
     };
     std::vector<Slot> plan (const juce::String& text) const;
 
+    static bool ownFaceOnly (const std::vector<Slot>& slots);
+
     bool hasOwn (juce::juce_wchar character) const;
+
+    /** The installed face of this number, and the factor from its em to the own face's. */
+    juce::Typeface::Ptr installedFace (int number, float& scale) const;
 
     juce::Typeface::Ptr face;
     SystemFonts::FaceInfo info;

@@ -69,10 +69,9 @@ TemplateEffectAudioProcessorEditor::TemplateEffectAudioProcessorEditor (
     showStoredScale();
 
     auto* constrainer = getConstrainer();
-    constrainer->setMaximumSize (static_cast<int> (static_cast<float> (baseWidth) * maximumScale),
-                                 static_cast<int> (static_cast<float> (baseHeight) * maximumScale));
-    constrainer->setMinimumSize (static_cast<int> (static_cast<float> (baseWidth) * minimumScale),
-                                 static_cast<int> (static_cast<float> (baseHeight) * minimumScale));
+    const auto largest = sizeAt (maximumScale), smallest = sizeAt (minimumScale);
+    constrainer->setMaximumSize (largest.x, largest.y);
+    constrainer->setMinimumSize (smallest.x, smallest.y);
     constrainer->setFixedAspectRatio (
         static_cast<double> (static_cast<float> (baseWidth) / static_cast<float> (baseHeight)));
 
@@ -123,9 +122,15 @@ void TemplateEffectAudioProcessorEditor::showStoredScale()
     loweredFrom = shown < stored ? stored : 0.0f;
 
     const juce::ScopedValueSetter<bool> keep (keepingStoredScale, shown < stored);
+    const auto size = sizeAt (shown);
+    setSize (size.x, size.y);
+}
+
+juce::Point<int> TemplateEffectAudioProcessorEditor::sizeAt (float scale) const
+{
     // Single-precision products, truncated: a scale of 0.93 opens at 483 x 598.
-    setSize (static_cast<int> (static_cast<float> (baseWidth) * shown),
-             static_cast<int> (static_cast<float> (baseHeight) * shown));
+    return {static_cast<int> (static_cast<float> (baseWidth) * scale),
+            static_cast<int> (static_cast<float> (baseHeight) * scale)};
 }
 
 float TemplateEffectAudioProcessorEditor::largestScaleThatFits (float scale) const
@@ -146,10 +151,9 @@ float TemplateEffectAudioProcessorEditor::largestScaleThatFits (float scale) con
 
     const auto fits = [&] (float s)
     {
-        return static_cast<float> (static_cast<int> (static_cast<float> (baseWidth) * s)) <=
-                   area.getWidth() &&
-               static_cast<float> (static_cast<int> (static_cast<float> (baseHeight) * s)) <=
-                   area.getHeight();
+        const auto size = sizeAt (s);
+        return static_cast<float> (size.x) <= area.getWidth() &&
+               static_cast<float> (size.y) <= area.getHeight();
     };
 
     auto s = juce::jmin (scale, area.getWidth() / static_cast<float> (baseWidth),
@@ -203,8 +207,8 @@ void TemplateEffectAudioProcessorEditor::valueTreePropertyChanged (juce::ValueTr
         return;
 
     // The layout that follows writes the scale back, and that write resizes at most once more.
-    setSize (static_cast<int> (static_cast<float> (baseWidth) * v),
-             static_cast<int> (static_cast<float> (baseHeight) * v));
+    const auto size = sizeAt (v);
+    setSize (size.x, size.y);
 }
 
 void TemplateEffectAudioProcessorEditor::valueTreeRedirected (juce::ValueTree&)

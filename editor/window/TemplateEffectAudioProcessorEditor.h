@@ -59,6 +59,8 @@ private:
     juce::ValueTree& stateTree();
     /** Sizes the window for the stored scale, lowered while the display cannot hold it. */
     void showStoredScale();
+    /** The window's size at a scale of the design size. */
+    juce::Point<int> sizeAt (float scale) const;
     float largestScaleThatFits (float scale) const;
     void followRestoredState();
 
