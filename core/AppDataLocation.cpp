@@ -1,11 +1,9 @@
 #include "AppDataLocation.h"
 
 #include "SystemNames.h"
-#include "TextChecks.h"
 
 #if JUCE_LINUX || JUCE_BSD
 #include <cstdlib>
-#include <cstring>
 #include <pwd.h>
 #include <unistd.h>
 #endif
@@ -23,7 +21,7 @@ bool homeFolderIsUsable()
         if (const auto* account = ::getpwuid (::getuid()))
             home = account->pw_dir;
 
-    return home != nullptr && isWellFormedUtf8 (home, std::strlen (home));
+    return home != nullptr && isWellFormedName (home);
 }
 #endif
 

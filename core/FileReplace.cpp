@@ -1,5 +1,6 @@
 #include "FileReplace.h"
 
+#include "SystemNames.h"
 #include "WindowsPaths.h"
 
 juce::File followLinks (const juce::File& file)
@@ -10,9 +11,6 @@ juce::File followLinks (const juce::File& file)
     const auto path = windowsFinalPath (file);
     return path.isNotEmpty() ? juce::File (path) : file;
 #else
-    // As many as the system itself follows before it calls it a loop.
-    constexpr int maxLinksFollowed = 40;
-
     auto target = file;
     for (int step = 0; step < maxLinksFollowed && target.isSymbolicLink(); ++step)
         target = target.getLinkedTarget();

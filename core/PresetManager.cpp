@@ -123,8 +123,7 @@ juce::File spelledAsOnDisk (const juce::File& file)
     if (juce::File::areFileNamesCaseSensitive() || !file.exists())
         return file;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (file.getParentDirectory(), false, "*",
-                                                            juce::File::findFilesAndDirectories))
+    for (const auto& entry : readFolderEntries (file.getParentDirectory()))
         if (entry.getFile() == file)
             return entry.getFile();
 

@@ -12,13 +12,10 @@
 #include <unistd.h>
 #endif
 
-namespace
-{
 bool isWellFormedName (const char* name)
 {
     return isWellFormedUtf8 (name, std::strlen (name));
 }
-} // namespace
 
 juce::File fileFromSystemPath (const char* path)
 {
@@ -85,9 +82,6 @@ std::vector<FolderEntry> readFolderEntries (const juce::File& folder)
 #else
 bool linksHaveWellFormedTargets (const juce::File& file)
 {
-    // As many as the system itself follows before it calls it a loop.
-    constexpr int maxLinksFollowed = 40;
-
     std::string path = file.getFullPathName().toRawUTF8();
 
     for (int step = 0; step < maxLinksFollowed; ++step)

@@ -10,6 +10,12 @@
    find again (File::isAChildOf then recurses for ever) and reads past the end of the
    text. Every name taken from the system is checked here before it becomes a String. */
 
+/** As many links in a chain as the system itself follows before it calls it a loop. */
+inline constexpr int maxLinksFollowed = 40;
+
+/** True when the nul-terminated name or path the system gave is well-formed UTF-8. */
+bool isWellFormedName (const char* name);
+
 /** The file at the path the system gave, or no file (an empty path) when its bytes are not
     well-formed UTF-8. */
 juce::File fileFromSystemPath (const char* path);

@@ -45,20 +45,6 @@ juce::File makePresetFolder()
     return root;
 }
 
-class BenchProcessor : public StubProcessor
-{
-public:
-    BenchProcessor()
-        : state (*this, nullptr, "OXAL_2",
-                 {std::make_unique<juce::AudioParameterFloat> (
-                     juce::ParameterID{"gainId", 1}, "Gain",
-                     juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f)})
-    {
-    }
-
-    juce::AudioProcessorValueTreeState state;
-};
-
 /** One preset folder, model and open browser for the whole run. */
 struct Fixture
 {
@@ -86,7 +72,7 @@ struct Fixture
     }
 
     juce::File root;
-    BenchProcessor processor;
+    StubStateProcessor processor;
     juce::TimeSliceThread scanner{"Preset Scanner Thread"};
     PresetManager manager;
 };

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <memory>
+
 /** A processor that does nothing, for tests that need one to hang parameters on. */
 class StubProcessor : public juce::AudioProcessor
 {
@@ -29,4 +31,25 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
+};
+
+/** A stub whose state is a tree of the plug-in's type holding one parameter: enough for the
+    preset model to save and list presets outside the tests. */
+class StubStateProcessor : public StubProcessor
+{
+public:
+    StubStateProcessor()
+        : state (*this, nullptr, "OXAL_2",
+                 {std::make_unique<juce::AudioParameterFloat> (
+                     juce::ParameterID{"gainId", 1}, "Gain",
+                     juce::NormalisableRange<float> (0.0f, 100.0f), 50.0f)})
+    {
+    }
+
+    void getStateInformation (juce::MemoryBlock& destination) override
+    {
+        copyXmlToBinary (*state.copyState().createXml(), destination);
+    }
+
+    juce::AudioProcessorValueTreeState state;
 };

@@ -133,17 +133,6 @@ private:
     std::thread thread;
 };
 
-/** Dates every folder under the folder an hour back, as a library left alone would be. */
-void ageFoldersUnder (const juce::File& folder)
-{
-    const auto past = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
-    folder.setLastModificationTime (past);
-
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (folder, true, "*", juce::File::findDirectories))
-        entry.getFile().setLastModificationTime (past);
-}
-
 juce::String listedNames (const PresetManager& model)
 {
     juce::StringArray names;
@@ -248,8 +237,8 @@ TEST_F (PresetFolderLinks, ALinkToAHugeTreeCostsLittleAndHidesNoPresetOfTheLibra
     TestLinks links;
     links.add (root().getChildFile ("Bass/big"), big);
     links.add (root().getChildFile ("Keys/big"), big);
-    ageFoldersUnder (big);
-    ageFoldersUnder (root());
+    ageFolders (big);
+    ageFolders (root());
 
     PresetFolderListing listing (root(), "*.molt");
     const auto start = juce::Time::getMillisecondCounterHiRes();

@@ -352,18 +352,6 @@ TEST_F (PresetModel, ConcurrentRescansNeverDeadlock)
 
 namespace
 {
-// A library nobody touched for an hour: its folders' times lie well back, so a scan may
-// trust what it read of them.
-void ageFolders (const juce::File& root)
-{
-    const auto past = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
-    root.setLastModificationTime (past);
-
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (root, true, "*", juce::File::findDirectories))
-        entry.getFile().setLastModificationTime (past);
-}
-
 juce::String indexText (const PresetManager& model)
 {
     juce::StringArray parts;

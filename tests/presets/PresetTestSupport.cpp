@@ -23,6 +23,16 @@ juce::File writeFile (const juce::File& file, const juce::String& content)
     return file;
 }
 
+void ageFolders (const juce::File& folder)
+{
+    const auto past = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    folder.setLastModificationTime (past);
+
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (folder, true, "*", juce::File::findDirectories))
+        entry.getFile().setLastModificationTime (past);
+}
+
 void runPostedJobs()
 {
     // Jobs run in the order they were posted, so once this one has run so have the others.

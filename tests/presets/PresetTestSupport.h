@@ -28,6 +28,10 @@ private:
 /** Writes the text into the file, creating missing folders. */
 juce::File writeFile (const juce::File& file, const juce::String& content);
 
+/** Dates the folder and every folder under it an hour back, as a library nobody touched would
+    be: their times lie well back, so a scan may trust what it read of them. */
+void ageFolders (const juce::File& folder);
+
 /** Runs every job posted to the message thread before this call. */
 void runPostedJobs();
 

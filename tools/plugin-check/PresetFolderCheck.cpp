@@ -22,26 +22,6 @@ using PluginCheck::quoted;
 
 const juce::Identifier userCategory ("User");
 
-/** A state tree of the plug-in's type to save, and a loader that only counts. */
-class Processor : public StubProcessor
-{
-public:
-    Processor()
-        : state (*this, nullptr, "OXAL_2",
-                 {std::make_unique<juce::AudioParameterFloat> (
-                     juce::ParameterID{"gainId", 1}, "Gain",
-                     juce::NormalisableRange<float> (0.0f, 100.0f), 50.0f)})
-    {
-    }
-
-    void getStateInformation (juce::MemoryBlock& destination) override
-    {
-        copyXmlToBinary (*state.copyState().createXml(), destination);
-    }
-
-    juce::AudioProcessorValueTreeState state;
-};
-
 juce::String listed (const PresetManager& model)
 {
     juce::StringArray names;
@@ -81,7 +61,7 @@ int run (const juce::File& folder)
     // jobs they post to the message thread (under Wine, the framework's dispatch loop now and
     // then kept one waiting for over a minute).
     juce::TimeSliceThread scanner ("Preset Scanner Thread");
-    Processor processor;
+    StubStateProcessor processor;
     int loads = 0;
     juce::Array<juce::File> loadFailures, saveFailures;
 
